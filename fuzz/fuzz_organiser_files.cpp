@@ -1,103 +1,107 @@
-// Feeds arbitrary bytes to the organiser file classes as a contact, event and to-do file
-// (reading, record round trips, saving), and to the notes splitter as a text to divide.
+// Feeds arbitrary bytes to the organiser file classes as a contact, an event and a to-do file,
+// and to the notes splitter as a text to divide. A record written into any such file and saved
+// reads back as written, and no page the splitter writes is more than a few bytes over its page
+// size. The last byte picks the splitter's options; it stays part of the text.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "foundation/string_list.h"
+#include "fuzz/fuzz_files.h"
 #include "organiser/memo_divider.h"
 #include "organiser/organiser_files.h"
 
 namespace {
 
-const std::string& WorkDir() {
-    static const std::string dir = [] {
-        // Memory-backed when there is such a folder: the target writes files on every input.
-        const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string d = base + "/fuzz_organiser_files_" + std::to_string(::getpid());
-        ::mkdir(d.c_str(), 0700);
-        return d;
-    }();
-    // Registered after `dir` exists, so it runs before `dir` goes away.
-    [[maybe_unused]] static const bool cleanup = std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(WorkDir(), ignored);
-    }) == 0;
-    return dir;
+void Contact(const std::string& path) {
+    TIpodVCF written;
+    {
+        TTolvVCF vcf(path);
+        (void)vcf.IsValid();
+        vcf.ReadContact(written);
+        written.FN = "山田 太郎";
+        written.Note = "メモ 1";
+        written.TelCell = "090-0000-0000";
+        vcf.WriteContact(written);
+        vcf.Save();
+    }
+    TIpodVCF back;
+    TTolvVCF(path).ReadContact(back);
+    if (back.FN != written.FN || back.Note != written.Note || back.TelCell != written.TelCell) __builtin_trap();
 }
 
-void WriteInput(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return;
-    if (size) std::fwrite(data, 1, size, file);
-    std::fclose(file);
+void Event(const std::string& path) {
+    TIpodVCal written;
+    {
+        TTolvVCal cal(path);
+        cal.ReadEvent(written);
+        written.Summary = "会議";
+        written.DtStart = "20070301T090000";
+        written.Description.clear();
+        cal.WriteEvent(written);
+        cal.Save();
+        (void)cal.IndexOfKeyValue("begin", "vevent");
+        (void)cal.IndexOfKeyValue("", "");
+    }
+    TIpodVCal back;
+    TTolvVCal(path).ReadEvent(back);
+    if (back.Summary != written.Summary || back.DtStart != written.DtStart || !back.Description.empty()) {
+        __builtin_trap();
+    }
+}
+
+void Task(const std::string& path) {
+    TVTodoObj written;
+    {
+        TTolvVTodo todo(path);
+        todo.ReadTask(written);
+        written.Due = "20070301T090000";
+        written.Summary = "買い物";
+        todo.WriteTask(written);
+        todo.Save();
+    }
+    TVTodoObj back;
+    TTolvVTodo(path).ReadTask(back);
+    if (back.Due != written.Due || back.Summary != written.Summary) __builtin_trap();
+}
+
+void Divide(std::string_view text, uint8_t options) {
+    const std::string out = fuzz::WorkFolder() + "/notes";
+    std::filesystem::remove_all(out);
+    ::mkdir(out.c_str(), 0700);
+    TTolvMemoDivider divider;
+    divider.FTitle = "F";
+    divider.FCutType = (options >> 2) % 5;
+    // A small page, so that inputs cut often.
+    divider.FPageSize = 20 + (options >> 5) * 8;
+    divider.FDelRuby = options & 0x04;
+    divider.FNextLink = options & 0x08;
+    divider.FPageNo = options & 0x10;
+    divider.FEncodeTag = options & 0x20;
+    divider.FTitleTag = options & 0x40;
+    divider.FCopyDir = options & 0x80;
+    divider.AssignText(SplitLines(text));
+    divider.Divide(out);
+    // The room reserves one byte of each head and link line's break, and a page cut inside a
+    // line ends with a break of its own: a page is at most a few bytes over its size.
+    const int slack = 4 + divider.FNextLink + divider.FPageNo + divider.FEncodeTag + divider.FTitleTag;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+        if (entry.is_regular_file() && entry.file_size() > static_cast<uintmax_t>(divider.FPageSize + slack)) {
+            __builtin_trap();
+        }
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = WorkDir() + "/input.txt";
-    const uint8_t mode = size ? data[0] : 0;
-    if (size) {
-        ++data;
-        --size;
-    }
-    WriteInput(path, data, size);
-
-    if (mode % 4 == 3) {
-        // The splitter: options from the mode byte, a small page so that inputs cut often.
-        const std::string out = WorkDir() + "/notes";
-        std::filesystem::remove_all(out);
-        ::mkdir(out.c_str(), 0700);
-        TTolvMemoDivider divider;
-        divider.FTitle = "F";
-        divider.FCutType = (mode >> 2) % 5;
-        divider.FPageSize = 20 + (mode >> 5) * 8;
-        divider.FDelRuby = mode & 0x04;
-        divider.FNextLink = mode & 0x08;
-        divider.FPageNo = mode & 0x10;
-        divider.FEncodeTag = mode & 0x20;
-        divider.FTitleTag = mode & 0x40;
-        divider.FCopyDir = mode & 0x80;
-        divider.AssignText(SplitLines(std::string(reinterpret_cast<const char*>(data), size)));
-        divider.Divide(out);
-        return 0;
-    }
-
-    if (mode % 4 == 0) {
-        TTolvVCF vcf(path);
-        TIpodVCF contact;
-        vcf.ReadContact(contact);
-        contact.Note += "x";
-        vcf.WriteContact(contact);
-        vcf.SetValue("FN", "");
-        (void)vcf.IsValid();
-    } else if (mode % 4 == 1) {
-        TTolvVCal cal(path);
-        TIpodVCal event;
-        cal.ReadEvent(event);
-        event.Summary = "s";
-        event.Description.clear();
-        cal.WriteEvent(event);
-        (void)cal.IndexOfKeyValue("begin", "vevent");
-        (void)cal.IndexOfKeyValue("", "");
-    } else {
-        TTolvVTodo todo(path);
-        TVTodoObj task;
-        todo.ReadTask(task);
-        task.Due = "20070301T090000";
-        todo.WriteTask(task);
-        todo.Save();
-        TTolvVTodo again(path);
-        TVTodoObj back;
-        again.ReadTask(back);
-        if (back.Due != "20070301T090000") __builtin_trap();
-    }
+    const std::string_view text = fuzz::AsText(data, size);
+    Contact(fuzz::WriteFile("contact.vcf", text));
+    Event(fuzz::WriteFile("event.ics", text));
+    Task(fuzz::WriteFile("task.ics", text));
+    Divide(text, fuzz::LastByte(data, size));
     return 0;
 }
