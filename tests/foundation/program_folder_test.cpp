@@ -1,4 +1,4 @@
-#include "platform/program_folder.h"
+#include "foundation/program_folder.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
