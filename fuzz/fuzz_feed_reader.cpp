@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TPodCastObject* item = reader.GetItem(i);
         if (item == nullptr) __builtin_trap();
         for (const std::string* field : {&item->Title, &item->Link, &item->Description, &item->Content, &item->Date,
-                                         &item->EnclosureURL, &item->LengthText, &item->ImageURL}) {
+                                         &item->EnclosureURL, &item->LengthText, &item->ImageURL, &item->Author}) {
             CheckPiece(text, *field);
         }
         const std::string& url = item->EnclosureURL;

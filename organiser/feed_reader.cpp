@@ -108,6 +108,11 @@ void TXMLReader::Parse() {
     Place place = Place::Outside;
     std::unique_ptr<TPodCastObject> current;
     std::string* pending = nullptr;
+    // Most podcast feeds name their author only in itunes:author. It stands in where the
+    // channel's own author tags name none (they win where present): an item's own itunes:author
+    // first, else the channel's.
+    std::string itunesAuthor;
+    bool itemTakesItunesAuthor = false;
     for (;;) {
         NextToken();
         if (FKind == TTokenKind::End) break;
@@ -133,7 +138,8 @@ void TXMLReader::Parse() {
         }
         if (n == "item" && place != Place::Item) {
             current = std::make_unique<TPodCastObject>();
-            current->Author = FChannelAuthor;
+            itemTakesItunesAuthor = FChannelAuthor.empty();
+            current->Author = itemTakesItunesAuthor ? itunesAuthor : FChannelAuthor;
             current->ChannelTitle = FChannelTitle;
             place = Place::Item;
             continue;
@@ -149,6 +155,8 @@ void TXMLReader::Parse() {
                     pending = &FChannelDescription;
                 } else if (n == "dc:publisher" || n == "managingeditor" || n == "webmaster" || n == "author") {
                     pending = &FChannelAuthor;
+                } else if (n == "itunes:author") {
+                    pending = &itunesAuthor;
                 } else if (n == "pubdate" || n == "lastbuilddate" || n == "dc:date") {
                     pending = &FChannelDate;
                 } else if (n == "link") {
@@ -166,12 +174,15 @@ void TXMLReader::Parse() {
                     pending = &current->Link;
                 } else if (n == "pubdate" || n == "dc:date") {
                     pending = &current->Date;
+                } else if (n == "itunes:author" && itemTakesItunesAuthor) {
+                    pending = &current->Author;
                 } else if (n == "enclosure") {
                     TakeEnclosure(*current);
                 }
                 break;
         }
     }
+    if (FChannelAuthor.empty()) FChannelAuthor = itunesAuthor;
     // An item still open when the text ends is not in the list: `current` discards it here.
 }
 

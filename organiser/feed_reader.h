@@ -35,7 +35,9 @@ public:
     std::string FileName;      // EnclosureFileName of EnclosureURL
     std::string ImageURL;      // url of an image/jpeg enclosure
     int32_t Length = 0;        // LengthText in bytes; 0 when it is not a number
-    std::string Author;        // the channel author known when the item started
+    // The channel author known when the item started; where the channel names none, the item's
+    // own itunes:author, else the channel's.
+    std::string Author;
     std::string ChannelTitle;  // the channel title known when the item started
 };
 
@@ -65,7 +67,7 @@ public:
 
     std::vector<std::unique_ptr<TPodCastObject>> FItems;  // in feed order
     std::string FChannelTitle;
-    std::string FChannelAuthor;
+    std::string FChannelAuthor;  // author, managingEditor, webMaster, dc:publisher; else itunes:author
     std::string FChannelLink;
     std::string FChannelDescription;
     std::string FChannelDate;

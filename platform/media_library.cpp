@@ -2,6 +2,7 @@
 
 #include <linux/magic.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -91,34 +92,53 @@ std::vector<int64_t> AllIds(const std::shared_ptr<TMediaStore>& store, const cha
     return ids;
 }
 
+// Whether a write that failed did so because the volume is full: the error says so, or no block
+// is left for it (fusefat answers a full volume with EPERM).
+bool NoRoomLeft(const std::string& folder, int err) {
+    if (err == ENOSPC) return true;
+    struct statvfs info {};
+    return ::statvfs(folder.c_str(), &info) == 0 && info.f_bavail == 0;
+}
+
+enum class TInPlaceWrites { Kept, Damaged, NoRoom };
+
 // Whether the folder's file system keeps a file that is written in place and then grows, as
 // every transaction of the library does to its file (the first page rewritten, pages added).
 // Kernel file systems do; some FUSE drivers do not (fusefat chains the added clusters after
 // the one written last, and the file reads back short or not at all), and a library kept there
-// would be damaged by its first transactions. Tried on a temporary of the safe writer, so that
+// would be damaged by its first transactions. A full volume fails the same writes for want of
+// room, which the user mends otherwise. Tried on a temporary of the safe writer, so that
 // nothing stays behind.
-bool KeepsFilesWrittenInPlace(const std::string& fileName) {
+TInPlaceWrites TryWritesInPlace(const std::string& fileName) {
+    const std::string folder = ContainingFolder(fileName);
     struct statfs info {};
-    if (::statfs(ContainingFolder(fileName).c_str(), &info) != 0 || info.f_type != FUSE_SUPER_MAGIC) return true;
+    if (::statfs(folder.c_str(), &info) != 0 || info.f_type != FUSE_SUPER_MAGIC) return TInPlaceWrites::Kept;
     try {
         TPendingFile probe(fileName, TFolderLink::Follow);
+        // 0 or the errno of a write that failed (EIO for a short one).
+        auto writeAt = [&probe](const std::string& bytes, off_t offset) {
+            const ssize_t written = ::pwrite(probe.Fd(), bytes.data(), bytes.size(), offset);
+            if (written == static_cast<ssize_t>(bytes.size())) return 0;
+            return written < 0 ? errno : EIO;
+        };
         constexpr size_t kBlock = 1024;
         std::string expected(kBlock, 'a');
-        if (::pwrite(probe.Fd(), expected.data(), kBlock, 0) != static_cast<ssize_t>(kBlock)) return false;
-        for (char round = 'b'; round < 'f'; ++round) {
+        int err = writeAt(expected, 0);
+        for (char round = 'b'; round < 'f' && err == 0; ++round) {
             const std::string header(16, round), block(kBlock, round);
             expected.replace(0, header.size(), header);
-            if (::pwrite(probe.Fd(), header.data(), header.size(), 0) != static_cast<ssize_t>(header.size()) ||
-                ::pwrite(probe.Fd(), block.data(), kBlock, static_cast<off_t>(expected.size())) !=
-                    static_cast<ssize_t>(kBlock))
-                return false;
+            err = writeAt(header, 0);
+            if (err == 0) err = writeAt(block, static_cast<off_t>(expected.size()));
             expected += block;
         }
+        if (err != 0) return NoRoomLeft(folder, err) ? TInPlaceWrites::NoRoom : TInPlaceWrites::Damaged;
         std::string back(expected.size() + 1, '\0');
         return ::pread(probe.Fd(), back.data(), back.size(), 0) == static_cast<ssize_t>(expected.size()) &&
-               back.compare(0, expected.size(), expected) == 0;
+                       back.compare(0, expected.size(), expected) == 0
+                   ? TInPlaceWrites::Kept
+                   : TInPlaceWrites::Damaged;
     } catch (const EFileError&) {
-        return true;  // the folder cannot be written at all: SQLite says so in its own words
+        return TInPlaceWrites::Kept;  // the folder cannot be written at all: SQLite says so in its own words
     }
 }
 
@@ -247,10 +267,17 @@ TMediaLibrary::TMediaLibrary(const std::string& FileName)
     std::error_code ec;
     const fs::path parent = fs::path(FileName).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    if (!KeepsFilesWrittenInPlace(FileName))
-        throw EMediaLibraryError("メディアライブラリ " + FileName +
-                                 " を開けません: このフォルダーのファイルシステムは書き換えたファイルの内容を"
-                                 "正しく保てないため、メディアライブラリを置けません。");
+    switch (TryWritesInPlace(FileName)) {
+        case TInPlaceWrites::Kept: break;
+        case TInPlaceWrites::Damaged:
+            throw EMediaLibraryError("メディアライブラリ " + FileName +
+                                     " を開けません: このフォルダーのファイルシステムは書き換えたファイルの内容を"
+                                     "正しく保てないため、メディアライブラリを置けません。");
+        case TInPlaceWrites::NoRoom:
+            throw EMediaLibraryError("メディアライブラリ " + FileName +
+                                     " を開けません: このフォルダーのディスクには空き領域がないため、"
+                                     "メディアライブラリを置けません。");
+    }
     FStore->Db = std::make_unique<TSqliteConnection>(FileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, Failure);
     sqlite3_busy_timeout(FStore->Db->Handle(), 5000);
     // playlist_files: the .m3u8 files UpdateiPod wrote, so that those of lists that are gone

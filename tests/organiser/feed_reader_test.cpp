@@ -83,6 +83,24 @@ TEST(FeedReader, Rss2ChannelAuthorAndLaterFieldsWin) {
     EXPECT_EQ(both.GetItem(0)->Author, "Second");
 }
 
+TEST(FeedReader, ItunesAuthorStandsInWhereTheChannelNamesNoAuthor) {
+    const auto podcast = ParseText(
+        "<rss><channel><title>C</title><itunes:author>番組制作部</itunes:author>"
+        "<item><title>A</title></item>"
+        "<item><title>B</title><itunes:author>ゲスト</itunes:author></item></channel></rss>");
+    EXPECT_EQ(podcast.FChannelAuthor, "番組制作部");
+    ASSERT_EQ(podcast.Count(), 2);
+    EXPECT_EQ(podcast.GetItem(0)->Author, "番組制作部");
+    EXPECT_EQ(podcast.GetItem(1)->Author, "ゲスト");
+
+    const auto both = ParseText(
+        "<rss><channel><itunes:author>Cast</itunes:author><managingEditor>Editor</managingEditor>"
+        "<item><itunes:author>Guest</itunes:author></item></channel></rss>");
+    EXPECT_EQ(both.FChannelAuthor, "Editor");
+    ASSERT_EQ(both.Count(), 1);
+    EXPECT_EQ(both.GetItem(0)->Author, "Editor");
+}
+
 TEST(FeedReader, ItemBeforeChannelTitleHasNoChannelTitle) {
     const auto reader = ParseText("<rss><channel><item><title>x</title></item><title>Late</title></channel></rss>");
     ASSERT_EQ(reader.Count(), 1);

@@ -1,7 +1,10 @@
 // The program folder on a FAT volume mounted through FUSE (fusefat), as a user may put it on a
 // memory card: no permissions (chmod fails with ENOSYS), no hard links, and files that are
 // written in place come back damaged. Skipped where FUSE cannot mount.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -38,6 +41,26 @@ TEST_F(FatVolume, DownloadsArriveAndTheLibrarySaysWhyItCannotBeKeptThere) {
         EXPECT_NE(e.Message().find("ファイルシステム"), std::string::npos) << e.Message();
     }
     EXPECT_FALSE(std::filesystem::exists(mount_ + "/MediaLibrary.sqlite"));
+}
+
+TEST_F(FatVolume, OnAFullVolumeTheLibrarySaysTheDiskIsFull) {
+    const int fd = ::open((mount_ + "/fill.bin").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    // fusefat answers a full volume with EPERM, not ENOSPC.
+    const std::string chunk(4096, 'f');
+    while (::write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    ::close(fd);
+    struct statvfs space {};
+    ASSERT_EQ(::statvfs(mount_.c_str(), &space), 0);
+    ASSERT_EQ(space.f_bavail, 0U);
+
+    try {
+        TMediaLibrary library(mount_ + "/MediaLibrary.sqlite");
+        ADD_FAILURE() << "a library was opened on a full volume";
+    } catch (const EMediaLibraryError& e) {
+        EXPECT_NE(e.Message().find("空き領域がない"), std::string::npos) << e.Message();
+    }
 }
 
 }  // namespace
