@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -81,18 +82,28 @@ std::string NewsCacheFile(const std::string& cacheFolder, const std::string& sit
     return WithTrailingSlash(cacheFolder) + EntryNameAllowingAllButSlashAndZeroOrNone(siteName) + ".RDF";
 }
 
-bool FetchDocument(const std::string& Address, const std::string& Dest, const std::function<bool()>& Pump) {
+bool FetchDocument(const std::string& Address, const std::string& Dest, const std::function<bool()>& Pump,
+                   bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
     if (IsFetchableAddress(Address)) {
+        THttpFetchResult result;
         THttpFetchOptions options;
         options.UserAgent = "MyApp";
         options.Pump = Pump;
-        return HttpFetchToFile(Address, Dest, options);
+        options.Result = &result;
+        const bool fetched = HttpFetchToFile(Address, Dest, options);
+        if (tooLarge) *tooLarge = result.Failure == THttpFailure::TooLarge;
+        return fetched;
     }
     std::error_code ec;
     if (Address.empty() || !fs::is_regular_file(Address, ec)) return false;
     // A local document is held by the same bound as one from the network.
     const uintmax_t size = fs::file_size(Address, ec);
-    if (ec || size > static_cast<uintmax_t>(kFetchLimitBytes)) return false;
+    if (ec) return false;
+    if (size > static_cast<uintmax_t>(kFetchLimitBytes)) {
+        if (tooLarge) *tooLarge = true;
+        return false;
+    }
     const FileBytes bytes = ReadWholeFile(Address);
     WriteWholeFile(Dest, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return true;
@@ -122,12 +133,45 @@ std::vector<std::string> NewsDocumentLines(const std::string& address, const std
 namespace {
 
 // A recorded page counts as the one the download wrote while its size is the same and its time
-// of change is within the two seconds a FAT file system rounds to.
+// of change is within the two seconds a FAT file system rounds to; else while its bytes are
+// the ones recorded (a page may be named before it gets its time, and a volume may not set it).
 constexpr int64_t kTimeSlackSeconds = 2;
 // The record lists pages, never more than a player holds notes: read within a bound (bytes).
 constexpr uint64_t kRecordLimit = 4u << 20;
-// The first line of a record that names each page's site.
-constexpr const char* kRecordHead = "NewsPages\t2";
+// The first line of a record whose lines carry a hash of each page's bytes, and that of the
+// earlier record that names each page's site (a record without a head line has neither).
+constexpr const char* kRecordHead = "NewsPages\t3";
+constexpr const char* kRecordHeadWithSites = "NewsPages\t2";
+
+// FNV-1a of the bytes, as 16 lower-case hex digits: a change of a page's bytes by the user,
+// not an attack (whoever can write the player can delete the page), is what it must tell.
+std::string BytesHash(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4) text[static_cast<size_t>(i)] = kDigits[h & 15];
+    return text;
+}
+
+bool IsHash(const std::string& text) {
+    return text.size() == 16 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The hash of a page of `size` bytes (never read through a link at its name); empty when it
+// cannot be read or is no longer of that size.
+std::string PageHash(const std::string& path, int64_t size) {
+    try {
+        const FileBytes bytes = ReadPlayerFile(path, static_cast<uint64_t>(size));
+        if (bytes.size() != static_cast<uint64_t>(size)) return {};
+        return BytesHash(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 bool StatPage(const std::string& path, int64_t& size, int64_t& mtime) {
     struct stat st {};
@@ -205,27 +249,45 @@ bool IsPageNameOf(const std::string& fileName, const std::string& site) {
     return number.size() >= 3 && number.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// Whether the volume of the folder (it ends in "/") finds a name in any case of its letters,
-// as FAT does: its own name in the other case reaches it while its parent lists no such name.
+// Whether the volume of the folder (it ends in "/"; never a link) finds a name in any case of
+// its letters, as FAT does. Asked of the volume itself: a file made there under a name in lower
+// case, holding words of this moment, is read under that name in upper case (a volume that
+// tells case apart may hold another file of that name, never with those words). The name is
+// one of the file writer's temporaries, which lists leave out and a later write there clears
+// should the program stop before removing it. False when nothing can be made there.
 bool FoldsCase(const std::string& folder) {
-    const std::string path = TrimmedWithoutTrailingSlash(folder);
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return false;
-    const std::string name = path.substr(slash + 1);
-    std::string other = name;
-    for (char& c : other) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const TUniqueFd dir(
+        ::open(TrimmedWithoutTrailingSlash(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.IsOpen()) return false;
+    static std::atomic<unsigned> probes{0};
+    std::string lower;
+    std::string words;
+    for (int attempt = 0; attempt < 100 && lower.empty(); ++attempt) {
+        const unsigned probe = probes++;
+        std::string name = ".~hw" + std::to_string(::getpid()) + "-" + std::to_string(probe) + ".tmp";
+        if (!IsWriterTemporaryName(name)) return false;
+        const TUniqueFd made(
+            ::openat(dir.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!made.IsOpen()) {
+            if (errno != EEXIST) return false;
+            continue;
+        }
+        lower = std::move(name);
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        words = "case probe " + lower + " " + std::to_string(now.tv_sec) + "." + std::to_string(now.tv_nsec);
+        if (::write(made.Get(), words.data(), words.size()) != static_cast<ssize_t>(words.size())) words.clear();
     }
-    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
-    struct stat st {};
-    if (other == name || ::lstat((parent + "/" + other).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    TFolderReader reader(parent);
-    TFolderEntry entry{};
-    while (reader.Next(entry)) {
-        if (entry.Name == other) return false;
+    if (lower.empty()) return false;
+    std::string read(words.size() + 1, '\0');
+    ssize_t got = -1;
+    const std::string upper = encoding::AsciiUpper(lower);
+    if (const TUniqueFd other(::openat(dir.Get(), upper.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        other.IsOpen()) {
+        got = ::read(other.Get(), read.data(), read.size());
     }
-    return reader.IsOpen() && reader.Error() == 0;
+    ::unlinkat(dir.Get(), lower.c_str(), 0);
+    return !words.empty() && got == static_cast<ssize_t>(words.size()) && read.compare(0, words.size(), words) == 0;
 }
 
 std::string FolderPart(const std::string& path) {
@@ -241,23 +303,38 @@ std::string NewsPagesRecordFile(const std::string& cacheFolder) {
 
 TNewsPages::TNewsPages(std::string recordFile, std::string notesFolder)
     : FRecordFile(std::move(recordFile)), FNotesFolder(WithTrailingSlash(notesFolder)) {
+    // The notes folder is reached by its name: one that is a link could lead the pages, their
+    // deletes and the probe of the volume anywhere.
+    const std::string notes = TrimmedWithoutTrailingSlash(FNotesFolder);
+    struct stat st {};
+    if (::lstat(notes.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        FRefusal = "フォルダ " + notes + " はリンクです。リンクの先にはニュースのページを書き込みません。";
+        return;
+    }
     FFoldsCase = FoldsCase(FNotesFolder);
     FileBytes bytes;
-    FReadFailure = ReadFileToKeep(FRecordFile, kRecordLimit, bytes);
+    FRefusal = ReadFileToKeep(FRecordFile, kRecordLimit, bytes);
     std::vector<std::string> lines = SplitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     bytes = {};
-    // One page a line: size, tab, time, tab, site, tab, path; a record without the head line
-    // has no site field (and its paths are not escaped). A path may stand more than once: a
-    // page written over by a download that was stopped may be either version.
-    const bool withSites = !lines.empty() && lines.front() == kRecordHead;
+    // One page a line: size, tab, time, tab, hash, tab, site, tab, path. An earlier record
+    // with its head line has no hash field; one without has no site field either (and its
+    // paths are not escaped). A path may stand more than once: a page written over by a
+    // download that was stopped may be either version.
+    const bool withHashes = !lines.empty() && lines.front() == kRecordHead;
+    const bool withSites = withHashes || (!lines.empty() && lines.front() == kRecordHeadWithSites);
+    const size_t hashField = withHashes ? 1 : 0;
     std::vector<std::string> fields;
     for (size_t i = withSites ? 1 : 0; i < lines.size(); ++i) {
-        if (!SplitFields(lines[i], withSites ? 4 : 3, fields)) continue;
+        if (!SplitFields(lines[i], (withSites ? 4 : 3) + hashField, fields)) continue;
         Page page;
         if (!ToNumber(fields[0], page.Size) || !ToNumber(fields[1], page.MTime)) continue;
+        if (withHashes) {
+            page.Hash = fields[2];
+            if (!page.Hash.empty() && !IsHash(page.Hash)) continue;
+        }
         if (withSites) {
-            page.Site = UnescapeField(fields[2]);
-            page.Path = UnescapeField(fields[3]);
+            page.Site = UnescapeField(fields[2 + hashField]);
+            page.Path = UnescapeField(fields[3 + hashField]);
             // A page of an earlier record is written back without a site; it stays a page of
             // no known site, so that no other site's download takes it.
             page.SiteKnown = !page.Site.empty();
@@ -273,12 +350,16 @@ TNewsPages::TNewsPages(std::string recordFile, std::string notesFolder)
 
 std::string TNewsPages::Key(const std::string& path) const { return FFoldsCase ? encoding::AsciiLower(path) : path; }
 
-bool TNewsPages::Unchanged(const Page& page) const {
+bool TNewsPages::Unchanged(const Page& page, int64_t* mtime) const {
     const std::string path = FNotesFolder + page.Path;
     // Nothing below the notes folder is reached through a link.
     if (!LinkFreeBelow(FNotesFolder, path)) return false;
-    int64_t size = 0, mtime = 0;
-    return StatPage(path, size, mtime) && size == page.Size && std::llabs(mtime - page.MTime) <= kTimeSlackSeconds;
+    int64_t size = 0, now = 0;
+    if (!StatPage(path, size, now) || size != page.Size) return false;
+    if (mtime) *mtime = now;
+    // The bytes are read only for a page whose time is not the recorded one.
+    return std::llabs(now - page.MTime) <= kTimeSlackSeconds ||
+           (!page.Hash.empty() && PageHash(path, size) == page.Hash);
 }
 
 void TNewsPages::DeleteUnchanged(const Page& page) const {
@@ -303,19 +384,20 @@ bool TNewsPages::MayReplace(const std::string& path) const {
 
 namespace {
 
-std::string RecordLine(int64_t size, int64_t mtime, const std::string& site, const std::string& path) {
-    return std::to_string(size) + "\t" + std::to_string(mtime) + "\t" + EscapeField(site) + "\t" + EscapeField(path) +
-           "\r\n";
+std::string RecordLine(int64_t size, int64_t mtime, const std::string& hash, const std::string& site,
+                       const std::string& path) {
+    return std::to_string(size) + "\t" + std::to_string(mtime) + "\t" + hash + "\t" + EscapeField(site) + "\t" +
+           EscapeField(path) + "\r\n";
 }
 
 }  // namespace
 
 void TNewsPages::WriteRecord() {
-    if (!FReadFailure.empty()) throw EFileError(FReadFailure);
+    if (!FRefusal.empty()) throw EFileError(FRefusal);
     FAppend.Reset();
     std::string text = std::string(kRecordHead) + "\r\n";
     for (const Page& page : FPages) {
-        text += RecordLine(page.Size, page.MTime, page.SiteKnown ? page.Site : std::string(), page.Path);
+        text += RecordLine(page.Size, page.MTime, page.Hash, page.SiteKnown ? page.Site : std::string(), page.Path);
     }
     // A record past its bound could not be read back: every page it lists would be lost.
     if (text.size() > kRecordLimit) throw EFileError("ファイル " + FRecordFile + " に記録するページが多すぎます。");
@@ -323,14 +405,15 @@ void TNewsPages::WriteRecord() {
     FRecordBytes = text.size();
 }
 
-void TNewsPages::PageWriting(const std::string& site, const std::string& path, int64_t size) {
+void TNewsPages::PageWriting(const std::string& site, const std::string& path, std::string_view bytes) {
     if (!path.starts_with(FNotesFolder)) return;
     Page page;
     page.Site = site;
     page.Path = path.substr(FNotesFolder.size());
-    page.Size = size;
+    page.Size = static_cast<int64_t>(bytes.size());
     page.MTime = static_cast<int64_t>(::time(nullptr));
-    const std::string line = RecordLine(page.Size, page.MTime, page.Site, page.Path);
+    page.Hash = BytesHash(bytes);
+    const std::string line = RecordLine(page.Size, page.MTime, page.Hash, page.Site, page.Path);
     FPages.push_back(std::move(page));
     FIndexed = false;
     FChanged = true;
@@ -364,21 +447,29 @@ void TNewsPages::PageWriting(const std::string& site, const std::string& path, i
 }
 
 void TNewsPages::PageWritten(const std::string& path) const {
-    // The page takes the time the record gave it, however long its write took; where the
-    // volume cannot set it, the write's own time is within the slack.
+    // The page takes the time the record gave it, however long its write took, so that its
+    // bytes need not be read to know it; where the volume cannot set it, they are.
     const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(FWritingTime), 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 void TNewsPages::SiteWritten(const std::string& site, const std::string& folder,
                              const std::vector<std::string>& written, bool complete) {
+    // The hash each written page entered the record with (its last entry), for the size written.
+    std::unordered_map<std::string, const Page*> entered;
+    for (const Page& page : FPages) entered[Key(page.Path)] = &page;
     std::vector<Page> now;
     for (const std::string& path : written) {
         if (!path.starts_with(FNotesFolder)) continue;
         Page page;
         page.Site = site;
         page.Path = path.substr(FNotesFolder.size());
-        if (StatPage(path, page.Size, page.MTime)) now.push_back(std::move(page));
+        if (!StatPage(path, page.Size, page.MTime)) continue;
+        if (const auto found = entered.find(Key(page.Path));
+            found != entered.end() && found->second->Size == page.Size) {
+            page.Hash = found->second->Hash;
+        }
+        now.push_back(std::move(page));
     }
     if (now.empty() && !complete) return;
     FChanged = true;
@@ -422,7 +513,13 @@ void TNewsPages::Save() {
     // A page the user changed or removed since is no longer the download's; of a page that
     // stands more than once, the one it is now.
     FIndexed = false;
-    std::erase_if(FPages, [&](const Page& page) { return !Unchanged(page); });
+    // A page known by its bytes keeps the time it has now: the next look needs only its time.
+    std::erase_if(FPages, [&](Page& page) {
+        int64_t mtime = 0;
+        if (!Unchanged(page, &mtime)) return true;
+        page.MTime = mtime;
+        return false;
+    });
     std::unordered_set<std::string> seen;
     std::vector<Page> last;
     for (auto page = FPages.rbegin(); page != FPages.rend(); ++page) {
@@ -455,7 +552,7 @@ bool DivideNews(const std::string& title, const std::string& folder, const std::
     if (pages) {
         divider.FMayReplace = [pages](const std::string& path) { return pages->MayReplace(path); };
         divider.FBeforeWrite = [pages, &title](const std::string& path, std::string_view bytes) {
-            pages->PageWriting(title, path, static_cast<int64_t>(bytes.size()));
+            pages->PageWriting(title, path, bytes);
         };
         divider.FAfterWrite = [pages](const std::string& path) { pages->PageWritten(path); };
     }
@@ -479,7 +576,10 @@ TNewsSiteResult DownloadNewsSite(const std::string& name, const std::string& add
                                  const std::function<bool()>& pump, const TNewsMessageEvent& onMessage,
                                  TNewsPages* pages, const TTolvProgressEvent& progress, std::string* keptNote) {
     const std::string cacheFile = NewsCacheFile(cacheFolder, name);
-    if (!FetchDocument(address, cacheFile, pump)) return TNewsSiteResult::NotFetched;
+    bool tooLarge = false;
+    if (!FetchDocument(address, cacheFile, pump, &tooLarge)) {
+        return tooLarge ? TNewsSiteResult::TooLarge : TNewsSiteResult::NotFetched;
+    }
     bool plainText = false;
     // A long page takes a while to convert: Cancel is answered then as during the division.
     const std::string converting = "メモ[ " + name + " ]の変換処理中";

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,10 +45,11 @@ std::string NewsCacheFile(const std::string& cacheFolder, const std::string& sit
 
 // Fetches an address into Dest: network addresses (see IsFetchableAddress) with the agent
 // "MyApp", calling Pump while waiting (false from it stops the transfer); anything else is a
-// local file path, copied. A document above kFetchLimitBytes is not fetched. False when nothing
-// could be fetched (Dest then stays as it was).
+// local file path, copied. A document above kFetchLimitBytes is not fetched (tooLarge, when
+// given, is then set). False when nothing could be fetched (Dest then stays as it was).
 // EFileError when a local file was read but Dest cannot be written.
-bool FetchDocument(const std::string& Address, const std::string& Dest, const std::function<bool()>& Pump = {});
+bool FetchDocument(const std::string& Address, const std::string& Dest, const std::function<bool()>& Pump = {},
+                   bool* tooLarge = nullptr);
 
 // The text of a fetched document: plain text (an address with one of kPlainTextMasks'
 // extensions) line by line as it is, otherwise converted by the document reader, which calls
@@ -64,28 +66,30 @@ using TNewsMessageEvent = std::function<void(const std::string& Text)>;
 // The note pages that news downloads wrote, each with its site, kept in a record in the cache
 // folder, so that a download replaces exactly those: a site's earlier pages go only once that
 // site was fetched and its new pages were written, and a page is written over only where it is
-// a recorded page as the download left it (size and time). A recorded page that is no longer
-// as the download wrote it (the user changed it, or put another file in its place) is the
-// user's note from then on. Each page enters the record on disk before it is written, so a
-// download stopped at any moment (killed, the power gone, a full disk) leaves a record that
-// knows every page it wrote. Paths are kept relative to the notes folder; on a volume that
-// folds case (FAT) they are compared as the volume compares names.
+// a recorded page as the download left it: its size, and its time or else its bytes. A recorded
+// page that is no longer as the download wrote it (the user changed it, or put another file in
+// its place) is the user's note from then on. Each page enters the record on disk, with its size
+// and a hash of its bytes, before it is written, so a download stopped at any moment (killed,
+// the power gone, a full disk, a page not yet given its time) leaves a record that knows every
+// page it wrote. Paths are kept relative to the notes folder; on a volume that folds case (FAT)
+// they are compared as the volume compares names.
 class TNewsPages {
 public:
     // Reads the record (a missing one records nothing; damaged lines are left out). A record
     // of an earlier version knows no sites: its pages are only replaced by a page of their
     // name, and go with a site only when their names are that site's page names in that
-    // site's folder. A record that is there but cannot be read is never written (ReadFailure).
+    // site's folder. Pages recorded without a hash are the download's while their time is.
+    // A record that is there but cannot be read is never written (Refusal).
     TNewsPages(std::string recordFile, std::string notesFolder);
-    // Empty when the record was read or is missing; else the Japanese sentence that says why
-    // it was not read and that it is kept: no page may be written until it can be read, as the
-    // pages it lists would otherwise count as the user's notes for good.
-    const std::string& ReadFailure() const { return FReadFailure; }
+    // Empty when pages may be written; else the Japanese sentence that says why none may be:
+    // the record is there but cannot be read, and is kept (the pages it lists would otherwise
+    // count as the user's notes for good), or the notes folder is a link, never written through.
+    const std::string& Refusal() const { return FRefusal; }
     // Whether the note at path (full path) is a recorded page, unchanged since it was written.
     bool MayReplace(const std::string& path) const;
-    // Just before a page of the site is written at path (full path) with `size` bytes: the
+    // Just before a page of the site is written at path (full path) with these bytes: the
     // page enters the record on disk. EFileError when it cannot (the page must not be written).
-    void PageWriting(const std::string& site, const std::string& path, int64_t size);
+    void PageWriting(const std::string& site, const std::string& path, std::string_view bytes);
     // Once that page is written: it gets the time of change the record gave it.
     void PageWritten(const std::string& path) const;
     // The pages a division of the site into folder wrote (full paths), complete when it ran to
@@ -108,8 +112,10 @@ private:
         std::string Path;       // relative to the notes folder
         int64_t Size = 0;       // bytes
         int64_t MTime = 0;      // seconds since 1970
+        std::string Hash;       // of the bytes written (16 hex digits); empty when not known
     };
-    bool Unchanged(const Page& page) const;
+    // Whether the page is as the download wrote it; mtime (when given) gets its time now.
+    bool Unchanged(const Page& page, int64_t* mtime = nullptr) const;
     // Deletes the page when it is unchanged.
     void DeleteUnchanged(const Page& page) const;
     // How a relative path is compared: as it is, or in lower case where the volume folds case.
@@ -118,7 +124,7 @@ private:
     void WriteRecord();
     std::string FRecordFile;
     std::string FNotesFolder;
-    std::string FReadFailure;
+    std::string FRefusal;
     bool FFoldsCase = false;
     std::vector<Page> FPages;  // a path may stand more than once: the page may be any of them
     mutable std::unordered_multimap<std::string, size_t> FIndex;  // FPages by Key, while FIndexed
@@ -147,6 +153,7 @@ bool DivideNews(const std::string& title, const std::string& folder, const std::
 enum class TNewsSiteResult {
     Updated,     // fetched and its pages written
     NotFetched,  // nothing written
+    TooLarge,    // nothing written: the document is above kFetchLimitBytes
     NoteKept,    // fetched, but a note held a page's name: nothing written
 };
 

@@ -24,7 +24,9 @@
 #include "harrowin_work/news_download.h"
 #include "harrowin_work/player_access.h"
 #include "harrowin_work/settings.h"
+#include "harrowin_work/status_text.h"
 #include "organiser/memo_divider.h"
+#include "platform/http_fetch.h"
 #include "ui_news_page.h"
 
 namespace harrowin {
@@ -32,6 +34,8 @@ namespace harrowin {
 namespace {
 
 constexpr const char* kNotUpdated = "Not Updated";
+// The status line of a download that did not start (the box says why).
+constexpr const char* kNothingDownloaded = "ニュースはダウンロードしていません";
 
 // Runs the site dialog on the pair; on OK the pair takes the dialog's texts. True on OK.
 bool EditSite(QWidget* owner, std::string& URL, std::string& Name) {
@@ -144,6 +148,7 @@ void TNewsPage::SButton_DownloadClick() {
     FError.clear();
     FFailedSites.clear();
     FCancelled = false;
+    FNothingDownloaded = false;
     RunWithProgress(
         "ダウンロード状況", 0, URLListView->topLevelItemCount(),
         [this](QProgressBar* bar, QLabel* label, bool& cancel) { return DownloadNews(bar, label, cancel); },
@@ -151,7 +156,9 @@ void TNewsPage::SButton_DownloadClick() {
     if (!FError.empty()) ShowMessage(FHost.DialogParent(), FError);
     FHost.LoadTabList(TListKind::Notes);
     // The reload says the notes were read: the line under it must not hide what failed.
-    if (!FFailedSites.empty()) {
+    if (FNothingDownloaded) {
+        FHost.SetStatusText(1, kNothingDownloaded);
+    } else if (!FFailedSites.empty()) {
         std::string names;
         std::string lines;
         for (const auto& [name, why] : FFailedSites) {
@@ -175,14 +182,16 @@ int32_t TNewsPage::DownloadNews(QProgressBar* bar, QLabel* label, bool& cancel) 
     // Only the pages earlier downloads wrote are replaced, each site's once that site was
     // fetched and written: a news folder that holds the user's own notes keeps them.
     TNewsPages pages(NewsPagesRecordFile(cache), notes);
-    if (!pages.ReadFailure().empty()) {
-        FError = pages.ReadFailure() + "\nニュースはダウンロードしていません。";
+    if (!pages.Refusal().empty()) {
+        FError = pages.Refusal() + "\n" + kNothingDownloaded + "。";
+        FNothingDownloaded = true;
         return bar->value();
     }
     try {
         PrepareNewsDownload(cache);
     } catch (const std::exception& e) {
         FError = FailureText(e);
+        FNothingDownloaded = true;
         return bar->value();
     }
     const std::string target = NewsTargetFolder(notes, s.TextDivide.MakeFolder, s.Internet.SaveFolder);
@@ -218,6 +227,10 @@ int32_t TNewsPage::DownloadNews(QProgressBar* bar, QLabel* label, bool& cancel) 
                 case TNewsSiteResult::Updated: item->setText(2, NowText()); break;
                 case TNewsSiteResult::NotFetched:
                     if (!stop()) FFailedSites.emplace_back(name, "取得できませんでした");
+                    break;
+                case TNewsSiteResult::TooLarge:
+                    FFailedSites.emplace_back(name, "サイズの上限 (" + MegabytesShifted(kFetchLimitBytes) +
+                                                        ") を超えたため取得できませんでした");
                     break;
                 case TNewsSiteResult::NoteKept:
                     FFailedSites.emplace_back(name, "既にあるメモ[ " + kept + " ]を残しました");

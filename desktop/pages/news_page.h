@@ -74,6 +74,8 @@ private:
     // The checked sites the last download did not update, each with why (shown at its end).
     std::vector<std::pair<std::string, std::string>> FFailedSites;
     bool FCancelled = false;
+    // The download stopped before any site (the box says why).
+    bool FNothingDownloaded = false;
 };
 
 }  // namespace harrowin

@@ -104,6 +104,7 @@ private slots:
     void deviceInformationWindow();
     void failureLogListsAndSaves();
     void secondInstanceIsRefused();
+    void newsAtStartSaysNothingWasDownloaded();
 };
 
 void MainFormTest::termsRefusedEndsAndWritesNothing() {
@@ -897,6 +898,27 @@ void MainFormTest::secondInstanceIsRefused() {
     QVERIFY(IsFirstInstance());
     ReleaseInstanceMutex();
     SetInstanceLockPath("");
+}
+
+// A record of news pages that cannot be read stops the download at start: the status line says
+// so rather than the notes list's reload.
+void MainFormTest::newsAtStartSaysNothingWasDownloaded() {
+    TempDir dir;
+    MakeSamplePlayer(dir, "player");
+    std::filesystem::create_directories(dir / "player/Notes");
+    const std::string record = CreateProgramFolder() + "/RDFData/NewsPages.LST";
+    std::filesystem::create_directories(record);  // a folder where the record should be
+    const struct RemovedAtEnd {
+        std::string path;
+        ~RemovedAtEnd() { std::filesystem::remove_all(path); }
+    } removed{record};
+    TRecordedBoxes boxes;
+    TMainForm form({},
+                   AcceptedSettings(dir, "[Recognize]\r\nMakeFolder=1\r\nDriveLockPath=" + (dir / "player") +
+                                             "\r\n[Internet]\r\nAutoDownLoad=1\r\n[RSSURLData]\r\nCount=0\r\nNo.0=" +
+                                             SiteRecord({"Site", dir / "none.txt", "Not Updated", true}) + "\r\n"));
+    form.Button_RecognizeClick();
+    QCOMPARE(form.StatusText(1), QString("ニュースはダウンロードしていません"));
 }
 
 QTEST_MAIN(MainFormTest)

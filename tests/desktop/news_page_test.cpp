@@ -82,6 +82,7 @@ private slots:
     void oneFailingSiteStopsNoOther();
     void cancelStopsALongDivision();
     void aRecordThatCannotBeReadIsKept();
+    void aDocumentOverTheBoundIsSaidSo();
 };
 
 void NewsPageTest::siteCommands() {
@@ -477,6 +478,7 @@ void NewsPageTest::aRecordThatCannotBeReadIsKept() {
     QVERIFY(boxes.Saw("ファイル " + record +
                       " を読み込めませんでした。大きすぎます (4 MB まで)。\nこのファイルは書き換えずにそのまま残します。\n"
                       "ニュースはダウンロードしていません。"));
+    QCOMPARE(host->StatusText(1), QString("ニュースはダウンロードしていません"));
     fs::remove(record);
     const std::string elsewhere = dir.Write("elsewhere.LST", std::string("NewsPages\t2\r\n"));
     fs::create_symlink(elsewhere, record);
@@ -484,6 +486,31 @@ void NewsPageTest::aRecordThatCannotBeReadIsKept() {
     QVERIFY(fs::is_symlink(record));
     QCOMPARE(ReadFileText(elsewhere), std::string("NewsPages\t2\r\n"));
     QVERIFY(!fs::exists(dir / "ipod/Notes/RSS News/Site.txt"));
+}
+
+// A document over the bound of a fetch, from the network or from the disk, is told as such.
+void NewsPageTest::aDocumentOverTheBoundIsSaidSo() {
+    TempDir dir;
+    UseProgramFolder(dir);
+    TRecordedBoxes boxes;
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Answer big;
+    big.Body = "x";
+    big.Announced = (16u << 20) + 1;
+    server.Set("/big.rdf", big);
+    WriteNewsPlayer(dir);
+    fs::create_directories(dir / "ipod/Notes");
+    const std::string local = dir.Write("pc/big.txt", std::string());
+    fs::resize_file(local, (16u << 20) + 1);
+    auto host = std::make_unique<TTestPageHost>(dir, "ipod");
+    TNewsPage& page = host->Page<TNewsPage>();
+    page.ClearList();
+    AddRow(page, "Net", server.Url("/big.rdf"), true);
+    AddRow(page, "Disk", local, true);
+    page.SButton_DownloadClick();
+    QVERIFY(
+        boxes.Saw("2 件のサイトを更新できませんでした。\nNet: サイズの上限 (16 MB) を超えたため取得できませんでした\n"
+                  "Disk: サイズの上限 (16 MB) を超えたため取得できませんでした"));
 }
 
 QTEST_MAIN(NewsPageTest)

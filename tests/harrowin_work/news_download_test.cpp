@@ -1,5 +1,7 @@
 // The folders and files of the news download.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/errors.h"
 #include "harrowin_work/news_download.h"
 #include "tests/support/fat_volume.h"
 #include "tests/support/temp_dir.h"
@@ -108,4 +111,68 @@ TEST(NewsDownload, ASiteRenamedByCaseOnFat) {
     pages.DropSitesOtherThan({"news"});
     pages.Save();
     EXPECT_EQ(FilesUnder(folder).size(), size_t(2));
+}
+
+// A download stopped after a page took its name but before it got the time of its entry leaves
+// the page with the time of its write, long after: it is still the download's page, while a
+// page of that size with other bytes is the user's.
+TEST(NewsDownload, APageIsTheDownloadsWhateverTimeItGot) {
+    TempDir dir;
+    const std::string notes = dir / "Notes/";
+    const std::string folder = notes + "RSS News/";
+    fs::create_directories(folder);
+    const std::string record = dir / "NewsPages.LST";
+    TNewsOptions options;
+    options.MakeWordSize = 300;
+    {
+        // Never saved: the record holds what each page's entry put there, as a kill leaves it.
+        TNewsPages pages(record, notes);
+        EXPECT_TRUE(
+            DivideNews("Site", folder, std::vector<std::string>(4, std::string(100, 'x')), options, {}, &pages));
+    }
+    const auto timeLater = [](const std::string& path) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {st.st_mtime + 100, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    timeLater(folder + "Site 001.txt");
+    std::string other = ReadFileText(folder + "Site 002.txt");
+    other.replace(other.find('x'), 1, "y");
+    dir.Write("Notes/RSS News/Site 002.txt", other);
+    timeLater(folder + "Site 002.txt");
+    const TNewsPages pages(record, notes);
+    EXPECT_TRUE(pages.MayReplace(folder + "Site 001.txt"));
+    EXPECT_FALSE(pages.MayReplace(folder + "Site 002.txt"));
+}
+
+// Whether names fold is asked of the volume, whatever the notes folder is called; nothing is
+// written or recorded through a notes folder that is a link.
+TEST(NewsDownload, FoldingIsAskedOfTheVolume) {
+    TempDir dir;
+    TNewsOptions options;
+    const std::vector<std::string> lines(1, "x");
+    fs::create_directories(dir / "elsewhere/RSS News");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "Linked");
+    {
+        TNewsPages pages(dir / "Linked.LST", dir / "Linked/");
+        EXPECT_THROW(DivideNews("Site", dir / "Linked/RSS News/", lines, options, {}, &pages), EFileError);
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere/RSS News"));
+    EXPECT_FALSE(fs::exists(dir / "Linked.LST"));
+
+    const TFatVolume fat(dir);
+    if (!fat.Mounted()) GTEST_SKIP() << "no FAT volume to mount (mkfs.vfat, fusefat, /dev/fuse)";
+    const std::string notes = fat.Root() + "/2024/";
+    fs::create_directories(notes);
+    const std::string record = dir / "NewsPages.LST";
+    {
+        TNewsPages pages(record, notes);
+        EXPECT_TRUE(DivideNews("News", notes, lines, options, {}, &pages));
+        pages.Save();
+    }
+    TNewsPages pages(record, notes);
+    std::string kept;
+    EXPECT_TRUE(DivideNews("news", notes, lines, options, {}, &pages, {}, &kept));
+    EXPECT_EQ(kept, std::string());
 }
