@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "foundation/encoding.h"
 #include "foundation/errors.h"
 #include "foundation/names.h"
 #include "foundation/paths.h"
@@ -23,13 +26,27 @@ constexpr std::string_view kTempPrefix = ".~hw";
 constexpr std::string_view kTempSuffix = ".tmp";
 // Large enough that a copy runs at the speed of the disks, small enough to stay cheap (bytes).
 constexpr size_t kCopyBlock = 4u << 20;
+// The most of a name's characters one test of the name carries (bytes): its temporary stays
+// far below any file system's limit, so that only the characters can be refused.
+constexpr size_t kNameTestBytes = 64;
 
 [[noreturn]] void ThrowCreateError(const std::string& path, int err) {
+    if (err == kNameNotHeld) throw EFileWriteError(NameNotHeldText(FileNameOf(path)) + "。", err);
     throw EFileWriteError("ファイル " + path + " を作成できません。" + SysErrorText(err), err);
 }
 
 [[noreturn]] void ThrowWriteError(const std::string& path, int err) {
+    if (err == kNameNotHeld) throw EFileWriteError(NameNotHeldText(FileNameOf(path)) + "。", err);
     throw EFileWriteError("ファイル " + path + " に書き込めません。" + SysErrorText(err), err);
+}
+
+// A temporary's name, made unique by the process and a count; `carried` (when not empty) goes
+// in before the suffix.
+std::string TemporaryName(std::string_view carried) {
+    static std::atomic<unsigned> counter{0};
+    std::string name = std::string(kTempPrefix) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    if (!carried.empty()) (name += '.') += carried;
+    return name + std::string(kTempSuffix);
 }
 
 // The process number in a temporary's name; false for a name that is none of ours.
@@ -38,8 +55,12 @@ bool TemporaryProcess(std::string_view name, pid_t& pid) {
         !name.ends_with(kTempSuffix)) {
         return false;
     }
-    const std::string_view middle =
-        name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+    std::string_view middle = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+    // The characters a test of a name carries follow the count after a ".".
+    if (const size_t dot = middle.find('.'); dot != std::string_view::npos) {
+        if (dot + 1 == middle.size()) return false;
+        middle = middle.substr(0, dot);
+    }
     const size_t dash = middle.find('-');
     if (dash == std::string_view::npos || dash == 0 || dash + 1 == middle.size()) return false;
     for (size_t i = 0; i < middle.size(); ++i) {
@@ -186,6 +207,88 @@ bool IsWriterTemporaryName(std::string_view name) {
     return TemporaryProcess(name, pid);
 }
 
+namespace {
+
+// Makes and removes at once an empty temporary carrying `carried`: 0 or the errno of the make.
+int MakeAndRemoveTemporary(int folder, std::string_view carried) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TemporaryName(carried);
+        const TUniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.IsOpen()) {
+            ::unlinkat(folder, name.c_str(), 0);
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+// The errors with which file systems refuse a name they cannot store.
+bool RefusesName(int err) {
+    return err == EPERM || err == EACCES || err == EINVAL || err == EILSEQ || err == ENAMETOOLONG;
+}
+
+// Each character of the name once (an invalid UTF-8 byte counts as one), in pieces of at most
+// kNameTestBytes bytes.
+std::vector<std::string> NameCharacterPieces(std::string_view name) {
+    std::vector<std::string> pieces(1);
+    std::vector<std::string_view> seen;
+    while (!name.empty()) {
+        const std::string_view character = encoding::Utf8Left(name, 1);
+        name.remove_prefix(character.size());
+        if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
+        seen.push_back(character);
+        if (pieces.back().size() + character.size() > kNameTestBytes) pieces.emplace_back();
+        pieces.back() += character;
+    }
+    return pieces;
+}
+
+}  // namespace
+
+int TestNameHeld(int folderFd, std::string_view name) {
+    if (name.empty()) return EINVAL;
+    for (const std::string& piece : NameCharacterPieces(name)) {
+        const int err = MakeAndRemoveTemporary(folderFd, piece);
+        if (err == 0) continue;
+        // Only where a plain name is made is the refusal the name's own (a folder that takes
+        // no file at all refuses with the same codes).
+        if (!RefusesName(err)) return err;
+        return MakeAndRemoveTemporary(folderFd, {}) == 0 ? kNameNotHeld : err;
+    }
+    return 0;
+}
+
+int TestNameHeld(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    if (name.empty()) return EINVAL;
+    const TUniqueFd folder(::open(ContainingFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsOpen()) return errno;
+    return TestNameHeld(folder.Get(), name);
+}
+
+std::string NameNotHeldText(std::string_view name, TEntryKind kind) {
+    return "このボリュームには[ " + std::string(name) + " ]という名前の" +
+           (kind == TEntryKind::Folder ? "フォルダ" : "ファイル") + "を置けません";
+}
+
+int MakeFolders(const std::string& folder, std::string* unmade) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec) return 0;
+    // The first part that is not there is the one that could not be made.
+    std::string path;
+    for (const std::filesystem::path& part : std::filesystem::path(folder)) {
+        if (part.empty()) continue;
+        path = (path.empty() || path == "/") ? path + part.string() : path + "/" + part.string();
+        if (NameTaken(path)) continue;
+        if (unmade) *unmade = path;
+        return TestNameHeld(path) == kNameNotHeld ? kNameNotHeld : ec.value();
+    }
+    if (unmade) *unmade = folder;
+    return ec.value();
+}
+
 TPendingFile::TPendingFile(const std::string& path, TFolderLink folderLink) : name_(FileNameOf(path)) {
     if (name_.empty()) ThrowCreateError(path, EISDIR);
     // Without a trailing "/", which would make the system follow a link at the folder's last
@@ -195,11 +298,9 @@ TPendingFile::TPendingFile(const std::string& path, TFolderLink folderLink) : na
     folder_.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | follow | O_CLOEXEC));
     if (!folder_.IsOpen()) ThrowCreateError(path, errno);
     RemoveStaleTemporaries(folder_.Get());
-    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100 && !fd_.IsOpen(); ++attempt) {
         // Short, so that it fits where the target's own name only just fits.
-        temp_ = std::string(kTempPrefix) + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                std::string(kTempSuffix);
+        temp_ = TemporaryName({});
         fd_.Reset(::openat(folder_.Get(), temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!fd_.IsOpen() && errno != EEXIST) ThrowCreateError(path, errno);
     }
@@ -221,6 +322,7 @@ int TPendingFile::Close() {
 int TPendingFile::TakeName(const std::string& name, TTake how) {
     if (taken_) return EINVAL;
     if (const int err = Close()) return err;
+    if (const int err = TestNameHeld(folder_.Get(), name)) return err;
     int result = 0;
     if (how == TTake::Replace) {
         result = ::renameat(folder_.Get(), temp_.c_str(), folder_.Get(), name.c_str());

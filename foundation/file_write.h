@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
+
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,30 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, TFolderLink
 // is never replaced and fails with EEXIST.
 void WriteNewFile(const std::string& path, std::string_view bytes, TFolderLink folderLink = TFolderLink::Refuse);
 
-// A file that could not be created or written, with the errno that said why.
+// The errno this writer gives where the volume cannot hold a file of the name asked for (a
+// character its file system cannot store, say): the code other file systems give for a name
+// they cannot store, so that theirs reads the same.
+inline constexpr int kNameNotHeld = EILSEQ;
+
+// Whether the volume of the open folder can hold a file of the name (a name without "/"): a
+// temporary whose name carries each of the name's characters is made there exclusively and
+// removed at once. 0 when it could be made; kNameNotHeld when the volume refused it where it
+// makes a temporary of a plain name; else the errno that kept it from being made.
+int TestNameHeld(int folderFd, std::string_view name);
+// The same for the last part of the path, in the folder that holds it (a link there followed).
+int TestNameHeld(const std::string& path);
+
+// Tells the user that the volume cannot hold a file (or a folder) of the name (no full stop,
+// so that it may stand in brackets).
+enum class TEntryKind { File, Folder };
+std::string NameNotHeldText(std::string_view name, TEntryKind kind = TEntryKind::File);
+
+// Makes the folder and the missing folders above it: 0, or the errno that kept one from being
+// made (kNameNotHeld where its volume cannot hold its name), whose path goes to `unmade`.
+int MakeFolders(const std::string& folder, std::string* unmade = nullptr);
+
+// A file that could not be created or written, with the errno that said why (kNameNotHeld: the
+// message is NameNotHeldText's).
 class EFileWriteError : public EFileError {
 public:
     EFileWriteError(const std::string& message, int code) : EFileError(message), code_(code) {}
@@ -52,7 +77,8 @@ int CopyWholeFile(const std::string& source, const std::string& path, TFolderLin
 // is never a failed write.
 void SetModeWherePermitted(int fd, mode_t mode);
 
-// True for a name this writer gives its temporaries (".~hw<process>-<n>.tmp").
+// True for a name this writer gives its temporaries (".~hw<process>-<n>.tmp", or with a
+// name's characters before ".tmp" for a test of that name).
 bool IsWriterTemporaryName(std::string_view name);
 
 // A file being written under a temporary name in its folder; it takes a final name only when
@@ -82,8 +108,10 @@ public:
     enum class TTake { Replace, New };
     // Gives the file the name `name` in its folder (a name without "/"). Replace: a file of
     // that name is replaced (the name, never what a link there points to); New: nothing of
-    // that name is ever replaced, EEXIST when the name is taken. 0 or the errno; after a
-    // failure the temporary is still there for another name.
+    // that name is ever replaced, EEXIST when the name is taken. The name is first tried as
+    // TestNameHeld tries it, and nothing is renamed unless that test was made: a volume that
+    // cannot hold the name may lose both files in the rename. 0 or the errno; after a failure
+    // the temporary is still there for another name, on a volume that keeps it.
     int TakeName(const std::string& name, TTake how);
 
 private:

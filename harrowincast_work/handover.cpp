@@ -332,8 +332,12 @@ int TPodcastHandover::CopyToSaveFolder() {
         if (programFolder && IsProgramEntry(channel)) channel = "_" + channel;
         const std::string folder = save + channel + "/";
         try {
-            fs::create_directories(folder, ec);
-            if (ec) throw EFileError("フォルダ " + folder + " を作成できません。" + SysErrorText(ec.value()));
+            std::string unmade;
+            if (const int err = MakeFolders(folder, &unmade)) {
+                throw EFileError(err == kNameNotHeld
+                                     ? NameNotHeldText(FileNameOf(unmade), TEntryKind::Folder) + "。"
+                                     : "フォルダ " + folder + " を作成できません。" + SysErrorText(err));
+            }
             // The first name that is free or holds an earlier copy of this episode.
             bool copiedBefore = false;
             const std::string name =

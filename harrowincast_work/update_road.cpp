@@ -6,6 +6,7 @@
 #include "foundation/date_time.h"
 #include "foundation/encoding.h"
 #include "foundation/errors.h"
+#include "foundation/file_write.h"
 #include "foundation/names.h"
 #include "foundation/paths.h"
 #include "harrowincast_work/episode_list.h"
@@ -49,10 +50,9 @@ bool Fetch(const std::string& address, const std::string& fileName, THttpFetchOp
     return fetched;
 }
 
-void CreateFolders(const std::string& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-}
+// Makes the folder and those above it: 0, or the errno of the one that could not be made
+// (kNameNotHeld where the volume cannot hold its name).
+int CreateFolders(const std::string& folder) { return MakeFolders(folder); }
 
 // A record's file that a walk may take again for its item: one entry right inside the feed's
 // folder that is a regular file, or nothing yet (a file the user deleted). A hand-edited record
@@ -86,7 +86,7 @@ int64_t EpisodeByteBound(int64_t DeclaredLength) {
     return DeclaredLength + std::max<int64_t>(DeclaredLength, 64 * kMiB);
 }
 
-std::string FetchFailureText(const THttpFetchResult& Result) {
+std::string FetchFailureText(const THttpFetchResult& Result, const std::string& FileName) {
     switch (Result.Failure) {
         case THttpFailure::NotFetchable: return "取得できないアドレスです";
         case THttpFailure::Stopped: return "キャンセルされました";
@@ -94,6 +94,7 @@ std::string FetchFailureText(const THttpFetchResult& Result) {
         case THttpFailure::TooLarge: return "サイズの上限を超えました";
         case THttpFailure::DiskReserve: return "ディスクの空き容量が足りません";
         case THttpFailure::WriteFailed: return "ファイルを書き込めませんでした";
+        case THttpFailure::NameNotHeld: return NameNotHeldText(FileNameOf(FileName));
         case THttpFailure::Network: return "サーバーに接続できないか、通信が途切れました";
         case THttpFailure::Empty: return "サーバーから届いたデータが空でした";
         case THttpFailure::None: break;
@@ -169,7 +170,7 @@ void TPodcastUpdater::UpdateFeed(TPodSiteItem& Site, const std::string& RssFolde
     const bool stopped = fetched.Failure == THttpFailure::Stopped;
     if (!downloaded && read && !stopped) {
         Failures.Add(FormatText("\"%s\"のRSSデータをダウンロードできませんでした（%s）。前回のデータを使いました",
-                                site->NAME.c_str(), FetchFailureText(fetched).c_str()));
+                                site->NAME.c_str(), FetchFailureText(fetched, feedFile).c_str()));
     }
     if (read && reader->Count() > 0) {
         site->PLAYLIST = "PCast " + site->NAME;
@@ -185,7 +186,7 @@ void TPodcastUpdater::UpdateFeed(TPodSiteItem& Site, const std::string& RssFolde
         if (read || downloaded) {
             FWork.Message(text);
         } else if (!stopped) {
-            Failures.Add(text + "（" + FetchFailureText(fetched) + "）");
+            Failures.Add(text + "（" + FetchFailureText(fetched, feedFile) + "）");
         }
     }
 }
@@ -248,7 +249,12 @@ void TPodcastUpdater::DownloadFeedEpisodes(TPodSiteItem& Site, const TXMLReader&
                                            bool& Cancel) {
     IndexEpisodes();
     const std::string folder = WithTrailingSlash(WithTrailingSlash(CastFolder) + FeedEntryName(Site.NAME));
-    CreateFolders(folder);
+    if (CreateFolders(folder) == kNameNotHeld) {
+        // No episode could be written there; those on disk stay listed.
+        Failures.Add(FormatText("\"%s\"のエピソードをダウンロードできませんでした（%s）", Site.NAME.c_str(),
+                                NameNotHeldText(FeedEntryName(Site.NAME), TEntryKind::Folder).c_str()));
+        return;
+    }
     const int take = std::max(0, std::min(Reader.Count(), FSettings.DeleteColumns));
     FWork.Max(take);
     int missing = 0;  // taken items whose download failed
@@ -271,7 +277,7 @@ void TPodcastUpdater::DownloadFeedEpisodes(TPodSiteItem& Site, const TXMLReader&
                     item->Title.empty() ? FileNameOf(path) : item->Title, TUpdateFailures::kQuotedChars);
                 if (fetched.Failure != THttpFailure::Stopped)
                     Failures.Add(FormatText("\"%s\"のエピソード「%s」をダウンロードできませんでした（%s）",
-                                            Site.NAME.c_str(), title.c_str(), FetchFailureText(fetched).c_str()));
+                                            Site.NAME.c_str(), title.c_str(), FetchFailureText(fetched, path).c_str()));
             }
         }
         if (onDisk) Listed(Site, *item, path);

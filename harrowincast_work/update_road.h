@@ -105,7 +105,7 @@ bool DownloadUrlToFile(const std::string& Address, const std::string& FileName, 
 bool DownloadEpisodeFile(const std::string& Address, const std::string& FileName, const TPodcastWork& Work = {},
                          bool* Cancel = nullptr, int64_t DeclaredLength = 0, THttpFetchResult* Result = nullptr);
 
-// Why a fetch failed, as the user is told (Japanese).
-std::string FetchFailureText(const THttpFetchResult& Result);
+// Why a fetch into the file failed, as the user is told (Japanese).
+std::string FetchFailureText(const THttpFetchResult& Result, const std::string& FileName);
 
 }  // namespace harrowincast

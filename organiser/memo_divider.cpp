@@ -262,7 +262,10 @@ void TTolvMemoDivider::Divide(const std::string& Folder) {
         ctx.folder += sub + "/";
         ctx.shown = sub + "/";
         if (!NameTaken(ctx.folder) && ::mkdir(ctx.folder.c_str(), 0777) != 0) {
-            throw EFileError("フォルダ " + ctx.folder + " を作成できません。" + SysErrorText(errno));
+            const int err = errno;
+            if (TestNameHeld(ctx.folder.substr(0, ctx.folder.size() - 1)) == kNameNotHeld)
+                throw EFileError(NameNotHeldText(sub, TEntryKind::Folder) + "。");
+            throw EFileError("フォルダ " + ctx.folder + " を作成できません。" + SysErrorText(err));
         }
     }
 

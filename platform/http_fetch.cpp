@@ -279,7 +279,11 @@ bool HttpFetchToFile(const std::string& Address, const std::string& Dest, const 
     RemoveStalePartials(Dest);
     std::string temp;
     TUniqueFd file = MakePartial(Dest, temp);
-    if (!file.IsOpen()) return Failed(Options, THttpFailure::WriteFailed);
+    if (!file.IsOpen()) {
+        // The temporary's name carries Dest's: a volume that cannot hold that name refuses it.
+        return Failed(Options,
+                      TestNameHeld(Dest) == kNameNotHeld ? THttpFailure::NameNotHeld : THttpFailure::WriteFailed);
+    }
     // The lock lives as long as any descriptor of the file: this one keeps it from the close
     // below to the renaming, so no other download's clean-up takes the finished file.
     const TUniqueFd hold(::dup(file.Get()));

@@ -26,6 +26,7 @@ enum class THttpFailure {
     TooLarge,      // the answer went beyond the limit
     DiskReserve,   // writing on would have left less than KeepFreeBytes free
     WriteFailed,   // the file could not be written
+    NameNotHeld,   // the volume of the file cannot hold a file of its name
     Network,       // no connection, or the transfer broke off or stalled
     Empty,         // the answer had no body, and the caller asked for one (RequireBody)
 };

@@ -25,7 +25,7 @@ packages=(
   fonts-ipafont-gothic xvfb xauth openbox
   clang libclang-rt-14-dev
   libcpp-httplib-dev
-  fusefat  # the FAT volumes of the tests
+  fusefat mtools  # the FAT volumes of the tests, and files put into them first
 )
 for entry in "${run_time[@]}"; do packages+=("${entry#*:}"); done
 

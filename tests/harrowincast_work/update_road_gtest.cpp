@@ -5,6 +5,7 @@
 #include "harrowincast_work/episode_list.h"
 #include "harrowincast_work/settings.h"
 #include "harrowincast_work/update_road.h"
+#include "tests/support/fat_volume.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -452,3 +453,21 @@ TEST(PodcastUpdate, TheFailureBoxStaysAFewThousandCharactersWhateverTheTitles) {
 }
 
 }  // namespace
+
+// A program folder on a volume that cannot hold a file of the feed's name (fusefat makes no
+// name that is not ASCII): the update says so, not that a file could not be written.
+TEST(PodcastUpdate, AFeedNameTheVolumeCannotHoldIsToldAsSuch) {
+    LoopbackHttpServer server;
+    server.Set("/feed", {200, Feed(server, {}), ""});
+    Road road;
+    const TFatVolume fat(road.dir);
+    if (!fat.Mounted()) GTEST_SKIP() << "no FAT volume through FUSE here (mkfs.vfat, fusefat, /dev/fuse)";
+    road.AddFeed("ニュース", server.Url("/feed"));
+    TPodcastUpdater up(*road.ini, road.episodes, fat.Root(), road.work);
+    bool cancel = false;
+    up.UpdateFeeds(road.ini->Sites.Items(), cancel);
+    EXPECT_NE(up.Failures.Summary().find("\"ニュース\"からPodCast情報を取得できませんでした（このボリュームには[ "
+                                         "ニュース.RSS ]という名前のファイルを置けません）"),
+              std::string::npos)
+        << up.Failures.Summary();
+}

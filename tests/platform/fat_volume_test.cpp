@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "foundation/file_write.h"
 #include "platform/http_fetch.h"
 #include "platform/media_library.h"
 #include "tests/support/fat_volume.h"
@@ -61,6 +63,24 @@ TEST_F(FatVolume, OnAFullVolumeTheLibrarySaysTheDiskIsFull) {
     } catch (const EMediaLibraryError& e) {
         EXPECT_NE(e.Message().find("空き領域がない"), std::string::npos) << e.Message();
     }
+}
+
+// Another tool wrote a note whose name fusefat cannot make: a rename onto that name would
+// remove both files. A save keeps the note as it was and says why.
+TEST(FatVolumeNames, ASaveOverANameTheVolumeCannotHoldKeepsTheOldFile) {
+    TempDir dir;
+    const TFatVolume fat(dir, {{"Notes/買い物メモ.txt", "牛乳\r\n"}});
+    if (!fat.Mounted()) GTEST_SKIP() << "no FAT volume through FUSE here (mkfs.vfat, mtools, fusefat, /dev/fuse)";
+    const std::string note = fat.Root() + "/Notes/買い物メモ.txt";
+    ASSERT_EQ(ReadFileText(note), "牛乳\r\n");
+    try {
+        WriteWholeFile(note, "牛乳\r\n卵\r\n");
+        ADD_FAILURE() << "a file was written under a name the volume cannot hold";
+    } catch (const EFileWriteError& e) {
+        EXPECT_EQ(e.Message(), "このボリュームには[ 買い物メモ.txt ]という名前のファイルを置けません。");
+    }
+    EXPECT_EQ(ReadFileText(note), "牛乳\r\n");
+    EXPECT_EQ(FilesUnder(fat.Root() + "/Notes"), std::vector<std::string>{"買い物メモ.txt"});
 }
 
 }  // namespace
