@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -178,7 +179,7 @@ int CopyThroughPending(const std::string& source, const std::string& path, TFold
             const bool replace = how == TPendingFile::TTake::Replace;
             mode_t mode = 0;
             err = CheckExisting(file.FolderFd(), file.TargetName(), replace, mode);
-            if (err == 0) err = CopyFileData(in.Get(), file.Fd());
+            if (err == 0) err = AsFullVolume(file.FolderFd(), CopyFileData(in.Get(), file.Fd()));
             if (err == 0 && mode != 0) SetModeWherePermitted(file.Fd(), mode);
             if (err == 0) err = file.TakeName(file.TargetName(), how);
         } catch (const EFileWriteError& e) {
@@ -201,6 +202,12 @@ void CopyToNewFile(const std::string& source, const std::string& path) {
 }
 
 void SetModeWherePermitted(int fd, mode_t mode) { (void)::fchmod(fd, mode); }
+
+int AsFullVolume(int fd, int err) {
+    if (err == 0 || err == ENOSPC) return err;
+    struct statvfs space {};
+    return ::fstatvfs(fd, &space) == 0 && space.f_bavail == 0 ? ENOSPC : err;
+}
 
 bool IsWriterTemporaryName(std::string_view name) {
     pid_t pid = 0;
@@ -302,7 +309,7 @@ TPendingFile::TPendingFile(const std::string& path, TFolderLink folderLink) : na
         // Short, so that it fits where the target's own name only just fits.
         temp_ = TemporaryName({});
         fd_.Reset(::openat(folder_.Get(), temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!fd_.IsOpen() && errno != EEXIST) ThrowCreateError(path, errno);
+        if (!fd_.IsOpen() && errno != EEXIST) ThrowCreateError(path, AsFullVolume(folder_.Get(), errno));
     }
     if (!fd_.IsOpen()) ThrowCreateError(path, EEXIST);
 }
@@ -312,10 +319,12 @@ TPendingFile::~TPendingFile() {
     if (!taken_) ::unlinkat(folder_.Get(), temp_.c_str(), 0);
 }
 
-int TPendingFile::Write(std::string_view bytes) { return fd_.IsOpen() ? WriteAll(fd_.Get(), bytes) : EBADF; }
+int TPendingFile::Write(std::string_view bytes) {
+    return fd_.IsOpen() ? AsFullVolume(folder_.Get(), WriteAll(fd_.Get(), bytes)) : EBADF;
+}
 
 int TPendingFile::Close() {
-    if (const int err = fd_.Close()) closeError_ = err;
+    if (const int err = fd_.Close()) closeError_ = AsFullVolume(folder_.Get(), err);
     return closeError_;
 }
 

@@ -77,6 +77,11 @@ int CopyWholeFile(const std::string& source, const std::string& path, TFolderLin
 // is never a failed write.
 void SetModeWherePermitted(int fd, mode_t mode);
 
+// The errno a write on the volume of the open descriptor failed with, as the user should read
+// it: a volume without a free block is full, whatever code it refused with (fusefat answers a
+// full volume with EPERM, which would read as a want of rights).
+int AsFullVolume(int fd, int err);
+
 // True for a name this writer gives its temporaries (".~hw<process>-<n>.tmp", or with a
 // name's characters before ".tmp" for a test of that name).
 bool IsWriterTemporaryName(std::string_view name);

@@ -2,7 +2,6 @@
 
 #include <linux/magic.h>
 #include <sqlite3.h>
-#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -92,14 +91,6 @@ std::vector<int64_t> AllIds(const std::shared_ptr<TMediaStore>& store, const cha
     return ids;
 }
 
-// Whether a write that failed did so because the volume is full: the error says so, or no block
-// is left for it (fusefat answers a full volume with EPERM).
-bool NoRoomLeft(const std::string& folder, int err) {
-    if (err == ENOSPC) return true;
-    struct statvfs info {};
-    return ::statvfs(folder.c_str(), &info) == 0 && info.f_bavail == 0;
-}
-
 enum class TInPlaceWrites { Kept, Damaged, NoRoom };
 
 // Whether the folder's file system keeps a file that is written in place and then grows, as
@@ -131,7 +122,7 @@ TInPlaceWrites TryWritesInPlace(const std::string& fileName) {
             if (err == 0) err = writeAt(block, static_cast<off_t>(expected.size()));
             expected += block;
         }
-        if (err != 0) return NoRoomLeft(folder, err) ? TInPlaceWrites::NoRoom : TInPlaceWrites::Damaged;
+        if (err != 0) return AsFullVolume(probe.Fd(), err) == ENOSPC ? TInPlaceWrites::NoRoom : TInPlaceWrites::Damaged;
         std::string back(expected.size() + 1, '\0');
         return ::pread(probe.Fd(), back.data(), back.size(), 0) == static_cast<ssize_t>(expected.size()) &&
                        back.compare(0, expected.size(), expected) == 0

@@ -45,7 +45,7 @@ TEST_F(FatVolume, DownloadsArriveAndTheLibrarySaysWhyItCannotBeKeptThere) {
     EXPECT_FALSE(std::filesystem::exists(mount_ + "/MediaLibrary.sqlite"));
 }
 
-TEST_F(FatVolume, OnAFullVolumeTheLibrarySaysTheDiskIsFull) {
+TEST_F(FatVolume, OnAFullVolumeTheLibraryAndASaveSayTheDiskIsFull) {
     const int fd = ::open((mount_ + "/fill.bin").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
     // fusefat answers a full volume with EPERM, not ENOSPC.
@@ -62,6 +62,12 @@ TEST_F(FatVolume, OnAFullVolumeTheLibrarySaysTheDiskIsFull) {
         ADD_FAILURE() << "a library was opened on a full volume";
     } catch (const EMediaLibraryError& e) {
         EXPECT_NE(e.Message().find("空き領域がない"), std::string::npos) << e.Message();
+    }
+    try {
+        WriteWholeFile(mount_ + "/Lumenquist.INI", std::string(64 * 1024, 's'));
+        ADD_FAILURE() << "a file was written on a full volume";
+    } catch (const EFileWriteError& e) {
+        EXPECT_EQ(e.Code(), ENOSPC) << e.Message();
     }
 }
 
