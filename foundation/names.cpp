@@ -178,6 +178,8 @@ constexpr TErrorText kErrorTexts[] = {
     {EMLINK, "リンクが多すぎます。"},
     {EPIPE, "パイプが閉じられています。"},
     {ENAMETOOLONG, "ファイル名または拡張子が長すぎます。"},
+    // The safe writer gives this code where the volume cannot hold a name.
+    {EILSEQ, "このボリュームには置けない名前です。"},
     {ENOTEMPTY, "フォルダが空ではありません。"},
     {ELOOP, "シンボリックリンクはたどれません。"},
     {EDQUOT, "ディスクの使用量が上限に達しました。"},
