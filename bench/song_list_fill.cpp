@@ -1,6 +1,6 @@
 // The song page's data work for a large player: reading an iTunesDB of 20,000 songs by 2,000
 // artists and grouping them into the artist tree (the windows' own part, the list model and
-// its sorting, is timed by the song page's speed test).
+// its sorting, is timed by song_page_fill).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loader.Folder != fuzz::WorkFolder() + "/Artwork/") __builtin_trap();
     if (messages > 1) __builtin_trap();
     if (messages == 1 && (loader.Items.GetCount() != 0 || loader.Albums.GetCount() != 0)) __builtin_trap();
+    // However its lengths and counts lead, the walk looks at no more chunks than the file has bytes.
+    if (loader.ChunksLookedAt() > size) __builtin_trap();
 
     std::vector<std::string> ids;
     loader.Items.GetIDList(ids);

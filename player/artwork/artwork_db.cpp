@@ -1,5 +1,6 @@
 #include "player/artwork/artwork_db.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string_view>
 
@@ -131,6 +132,7 @@ public:
     void Parse() {
         pos_ = r_.U32LE(4);  // past the file header
         while (pos_ <= r_.Size()) {
+            ++looked_;
             const uint64_t start = pos_;
             if (!r_.Matches(start, "mhsd") || !Take(kSetBytes)) return;
             const uint32_t header_length = r_.U32LE(start + 4);
@@ -145,6 +147,8 @@ public:
             pos_ = start + total_length;
         }
     }
+
+    uint64_t Looked() const { return looked_; }
 
 private:
     enum class Container { Empty, Thumbnail, FullResolution };
@@ -166,6 +170,7 @@ private:
         pos_ = start + r_.U32LE(start + 4);
         if (!Take(kListBytes)) return;
         for (uint32_t i = 0; i < count && !Spent(); ++i) {
+            ++looked_;
             const uint64_t before = pos_;
             ReadImageEntry();
             // An entry that did not move on would be read again identically.
@@ -178,7 +183,13 @@ private:
         const bool is_entry = r_.Matches(start, "mhii");
         const uint64_t end = start + r_.U32LE(start + 8);
         pos_ = start + r_.U32LE(start + 4);
-        if (!is_entry || !Take(kEntryBytes, kMemoryOf<TArtItem>)) return;
+        if (!is_entry) {
+            // A chunk passed over counts as read (up to an entry's share), or lengths that lead
+            // many sets through one stretch of such chunks would pass over it again each time.
+            Take(std::min(pos_ - start, kEntryBytes));
+            return;
+        }
+        if (!Take(kEntryBytes, kMemoryOf<TArtItem>)) return;
         TArtItem* item = items_.Add();
         item->ImageId = r_.U32LE(start + 16);
         item->SongId = r_.U64LE(start + 20);
@@ -186,6 +197,7 @@ private:
         Container state = Container::Empty;
         TArtImageObject* current = nullptr;
         while (pos_ < end && !Spent()) {
+            ++looked_;
             const uint64_t chunk = pos_;
             if (At("mhni")) {
                 pos_ = chunk + r_.U32LE(chunk + 4);
@@ -279,6 +291,7 @@ private:
         for (uint32_t i = 0; i < count && !Spent(); ++i) {
             // A count beyond the data would only add empty albums.
             if (pos_ >= r_.Size()) return;
+            ++looked_;
             const uint64_t before = pos_;
             ReadAlbum();
             if (pos_ == before) return;
@@ -295,6 +308,7 @@ private:
         album->FKind = r_.U8(start + 30);
         // One pass for the title and one per picture.
         for (uint64_t pass = 0; pass <= item_count && !Spent(); ++pass) {
+            ++looked_;
             const uint64_t chunk = pos_;
             if (At("mhod")) {
                 album->FName = ReadString();
@@ -313,8 +327,9 @@ private:
     TArtItemList& items_;
     TAlbumManager& albums_;
     uint64_t pos_ = 0;
-    uint64_t taken_ = 0;  // bytes of the file read
-    uint64_t made_ = 0;   // memory of what was made from them
+    uint64_t taken_ = 0;   // bytes of the file read
+    uint64_t made_ = 0;    // memory of what was made from them
+    uint64_t looked_ = 0;  // chunks looked at
 };
 
 // A name inside the database folder: relative parts only, never ".." (a damaged or hostile
@@ -356,6 +371,7 @@ void TArtworkDBLoader::LoadFromFile(const std::string& FileName) {
 
 void TArtworkDBLoader::ParseStream(std::span<const uint8_t> Data) {
     Clear();
+    FChunksLookedAt = 0;
     if (Data.size() < 101) {
         ShowMessage(kMsgTooSmall);
         return;
@@ -365,7 +381,9 @@ void TArtworkDBLoader::ParseStream(std::span<const uint8_t> Data) {
         ShowMessage(kMsgNotArtworkDB);
         return;
     }
-    ArtworkParser(Data, Items, Albums).Parse();
+    ArtworkParser parser(Data, Items, Albums);
+    parser.Parse();
+    FChunksLookedAt = parser.Looked();
 }
 
 TArtItem* TArtworkDBLoader::FindBySongID(uint64_t SongId) const {

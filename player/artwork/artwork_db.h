@@ -131,6 +131,9 @@ public:
     // no such file (no message). A name that differs only in letter case from the file on
     // the player is found as well.
     std::unique_ptr<std::istream> OpenThumbnailFile(const std::string& FileName) const;
+    // The chunks the last read looked at, read or passed over: the work it did, which grows
+    // with the file and never faster, however damaged the file is.
+    uint64_t ChunksLookedAt() const { return FChunksLookedAt; }
 
     std::string Folder;             // folder of the file last loaded, ending with "/"
     TTolvProgressEvent OnProgress;  // the owner's; reading reports no progress
@@ -144,4 +147,6 @@ public:
 
 private:
     void ShowMessage(const std::string& text) const;
+
+    uint64_t FChunksLookedAt = 0;
 };

@@ -87,20 +87,27 @@ void AddressPageTest::listHoldsEveryFileOfTheFolder() {
     QCOMPARE(list->property("tag").toInt(), 5);
 }
 
-// A contact file past the read bound is named once; the other contacts list and the status
-// says the list is read.
+// Contact files past the read bound are named, each once, in one message; the other contacts
+// list and the status says the list is read. There are two such files, so that whatever order
+// the folder lists its files in, a file comes after one of them.
 void AddressPageTest::aFileThatCannotBeReadLeavesTheOthersListed() {
     TempDir dir;
     TRecordedBoxes boxes;
-    auto host = ContactsPlayer(
-        dir,
-        {{"a.vcf", Card("Aさん", "")}, {"b.vcf", Card("Bさん", "")}, {"huge.vcf", ""}, {"c.vcf", Card("Cさん", "")}});
-    std::filesystem::resize_file(dir / "ipod/Contacts/huge.vcf", 70 << 20);
+    auto host = ContactsPlayer(dir, {{"a.vcf", Card("Aさん", "")},
+                                     {"huge.vcf", ""},
+                                     {"b.vcf", Card("Bさん", "")},
+                                     {"large.vcf", ""},
+                                     {"c.vcf", Card("Cさん", "")}});
+    for (const std::string name : {"huge.vcf", "large.vcf"})
+        std::filesystem::resize_file(dir / ("ipod/Contacts/" + name), 70 << 20);
     TAddressPage& page = host->Page<TAddressPage>();
     host->LoadTabList(TListKind::Contacts);
     QCOMPARE(page.AddressListView->topLevelItemCount(), 3);
     QCOMPARE(boxes.Boxes.size(), size_t(1));
-    QVERIFY(boxes.Boxes[0].Text.find("huge.vcf") != std::string::npos);
+    for (const std::string name : {"huge.vcf", "large.vcf"}) {
+        const std::string& text = boxes.Boxes[0].Text;
+        QVERIFY2(text.find(name) != std::string::npos && text.find(name) == text.rfind(name), text.c_str());
+    }
     QCOMPARE(host->StatusText(1), QString("アドレス帳を読み込みました"));
 }
 

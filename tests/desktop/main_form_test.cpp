@@ -863,25 +863,37 @@ void MainFormTest::secondInstanceIsRefused() {
     const std::string settings = ProgramFolder() + "/Tessmar.INI";
     std::filesystem::remove(settings);
     {
-        // Another copy holds the lock: one warning, no window, no settings file.
-        pid_t child = ::fork();
+        // Another copy holds the lock: one warning, no window, no settings file. The other copy
+        // says through a pipe that it took the lock, and holds it until its other pipe closes.
+        int taken[2], hold[2];
+        QVERIFY(::pipe(taken) == 0 && ::pipe(hold) == 0);
+        const pid_t child = ::fork();
         if (child == 0) {
-            SetInstanceLockPath(dir / "HARROWINMUTEXDATA");
-            IsFirstInstance();
-            ::sleep(5);
-            ::_exit(0);
+            ::close(taken[0]);
+            ::close(hold[1]);
+            const char held = IsFirstInstance() ? '1' : '0';
+            char end = 0;
+            ::_exit(::write(taken[1], &held, 1) == 1 && ::read(hold[0], &end, 1) == 0 ? 0 : 1);
         }
-        QTest::qWait(300);
+        ::close(taken[1]);
+        ::close(hold[0]);
+        char held = 0;
+        const bool told = ::read(taken[0], &held, 1) == 1;
         TRecordedBoxes boxes;
-        QCOMPARE(RunHarrowin({}, [](TMainForm&) { return 7; }), 0);
+        const int result = told ? RunHarrowin({}, [](TMainForm&) { return 7; }) : -1;
+        ::close(taken[0]);
+        ::close(hold[1]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(told);
+        QCOMPARE(held, '1');
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(result, 0);
         QCOMPARE(boxes.Boxes.size(), size_t(1));
         QCOMPARE(boxes.Boxes[0].Text, std::string("既にHarrowinが起動しています"));
         QCOMPARE(boxes.Boxes[0].Icon, TMsgIcon::Warning);
         QCOMPARE(boxes.Boxes[0].Buttons, TMsgButtons::Ok);
         QVERIFY(!std::filesystem::exists(settings));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
     }
     // After the first copy ends, a start succeeds; it runs its loop and writes its settings.
     { std::ofstream(settings) << "[Copyright]\r\nCopyright=1\r\n"; }

@@ -89,3 +89,25 @@ TEST(WriteWholeFile, ClearsOnlyTheStaleTemporariesOfWriters) {
         EXPECT_FALSE(IsWriterTemporaryName(other)) << other;
     }
 }
+
+// A rewritten or copied-over file keeps the permissions it had, which are not those its
+// temporary was made with.
+TEST(WriteWholeFile, AFileWrittenOverKeepsItsMode) {
+    TempDir dir;
+    const std::string page = dir.Write("Notes/page.txt", "old page");
+    const std::string song = dir.Write("Music/song.mp3", "old song");
+    const std::string source = dir.Write("new.mp3", "new song");
+    ASSERT_EQ(::chmod(page.c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(song.c_str(), 0600), 0);
+    const mode_t mask = ::umask(022);
+    WriteWholeFile(page, "new page");
+    const int copied = CopyWholeFile(source, song);
+    ::umask(mask);
+    EXPECT_EQ(copied, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(page.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(::stat(song.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFileText(song), "new song");
+}

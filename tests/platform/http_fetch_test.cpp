@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -209,6 +210,20 @@ TEST_F(HttpFetchTest, AFullDiskStopsTheDownloadAndLeavesNothing) {
     episode.KeepFreeBytes = INT64_MAX / 2;
     EXPECT_FALSE(HttpFetchToFile(server_.Url("/big"), dest, episode));
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// A downloaded episode gets the permissions a new file of the user's gets, not the private ones
+// of its temporary.
+TEST_F(HttpFetchTest, ADownloadGetsTheUsualMode) {
+    TempDir dir;
+    const std::string dest = dir / "episode.mp3";
+    const mode_t mask = ::umask(027);
+    const bool fetched = HttpFetchToFile(server_.Url("/doc.rdf"), dest);
+    ::umask(mask);
+    ASSERT_TRUE(fetched);
+    struct stat st {};
+    ASSERT_EQ(::stat(dest.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace

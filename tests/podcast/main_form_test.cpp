@@ -103,7 +103,8 @@ private slots:
             TMainForm form;
             form.setGeometry(10, 20, 500, 300);
             form.showMaximized();
-            QTest::qWait(20);
+            // The window system gives the maximised window the screen's size.
+            QTRY_VERIFY(form.width() > 500);
             form.close();
         }
         TIniFile ini(home.dir / "Lumenquist.INI");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -248,23 +247,27 @@ TEST(ArtworkDB, ContainerStatesDecideWhatAPictureHeaderMeans) {
 }
 
 TEST(ArtworkDB, DamagedLengthsAndCountsEndWithoutLoopingOrReadingOutside) {
-    const auto started = std::chrono::steady_clock::now();
     RecordingLoader r;
+    // Every read ends having looked at no more chunks than the file has bytes.
+    const auto parse = [&r](const Bytes& db) {
+        r.Parse(db);
+        EXPECT_LE(r.loader.ChunksLookedAt(), db.size());
+    };
     // A data set of total length 0.
     Bytes set = Images({ThumbEntry(1, 0, 10)});
     PutU32(set, 8, 0);
-    r.Parse(Db({set}));
+    parse(Db({set}));
     EXPECT_EQ(r.loader.Items.GetCount(), 1);
 
     // Counts far beyond the data.
     Bytes many = Images({ThumbEntry(1, 0, 10)});
     PutU32(many, 96 + 8, 0xFFFFFFFF);
-    r.Parse(Db({many}));
+    parse(Db({many}));
     EXPECT_EQ(r.loader.Items.GetCount(), 1);
     Bytes albums = Albums({Album("a", 2, {1})});
     PutU32(albums, 96 + 8, 0xFFFFFFFF);
     PutU32(albums, 96 + 92 + 16, 0xFFFFFFFF);  // and items beyond the album
-    r.Parse(Db({albums}));
+    parse(Db({albums}));
     ASSERT_EQ(r.loader.Albums.GetCount(), 1);
     EXPECT_EQ(r.loader.Albums.GetItem(0)->Count(), 1);
 
@@ -274,53 +277,64 @@ TEST(ArtworkDB, DamagedLengthsAndCountsEndWithoutLoopingOrReadingOutside) {
     PutU32(zero_entry, 8, 0);
     Bytes zero_set = Images({zero_entry});
     PutU32(zero_set, 96 + 8, 1000000);
-    r.Parse(Db({zero_set}));
+    parse(Db({zero_set}));
     EXPECT_EQ(r.loader.Items.GetCount(), 1);
     Bytes album = Album("a", 2, {5});
     PutU32(album, 148 + 40 + 4, 0);  // the mhia after the 40-byte title chunk
     PutU32(album, 16, 1000000);
-    r.Parse(Db({Albums({album})}));
+    parse(Db({Albums({album})}));
     ASSERT_EQ(r.loader.Albums.GetCount(), 1);
     EXPECT_EQ(r.loader.Albums.GetItem(0)->Count(), 1);
     Bytes name = StringChunk(":n");
     PutU32(name, 8, 0);
     Bytes header = PictureHeader(1, 0, 10, 4, 4, 0, 0, "");
     Append(header, name);
-    r.Parse(Db({Images({ImageEntry(1, 0, Container(2, header), 1)})}));
+    parse(Db({Images({ImageEntry(1, 0, Container(2, header), 1)})}));
     EXPECT_EQ(r.loader.Items.GetCount(), 1);
 
     // Offsets and lengths pointing far outside the file.
     Bytes outside = ThumbEntry(1, 0, 10);
     PutU32(outside, 4, 0xFFFFFFF0);
     PutU32(outside, 8, 0xFFFFFFFF);
-    r.Parse(Db({Images({outside, ThumbEntry(2, 0, 10)})}));
+    parse(Db({Images({outside, ThumbEntry(2, 0, 10)})}));
     EXPECT_EQ(r.loader.Items.GetCount(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(ArtworkDB, ADamagedFileCannotMultiplyWhatItHolds) {
-    // A thousand data sets of 16 bytes that all lead to one image list of an entry with 20
-    // thumbnails: read as they point, they would make that entry a thousand times.
+    // A thousand data sets of 16 bytes that all lead to one image list (after them all).
+    constexpr uint32_t kSets = 1000;
+    const auto sets_leading_to = [](const Bytes& list) {
+        Bytes sets;
+        for (uint32_t i = 0; i < kSets; ++i) {
+            Bytes set(16, 0);
+            std::copy_n("mhsd", 4, set.begin());
+            PutU32(set, 4, (kSets - i) * 16);
+            PutU32(set, 8, 16);
+            PutU32(set, 12, 1);
+            Append(sets, set);
+        }
+        Append(sets, list);
+        return FileHeader(sets, kSets, 8);
+    };
+    // The list holds an entry with 20 thumbnails: read as the sets point, it would be made a
+    // thousand times.
     Bytes children;
     for (uint16_t w = 1; w <= 20; ++w) Append(children, Container(2, PictureHeader(1, 0, 8, w, 2, 0, 0, ":F1.ithmb")));
-    const Bytes list = ListChunk("mhli", 1, ImageEntry(7, 0, children, 20));
-    constexpr uint32_t kSets = 1000;
-    Bytes sets;
-    for (uint32_t i = 0; i < kSets; ++i) {
-        Bytes set(16, 0);
-        std::copy_n("mhsd", 4, set.begin());
-        PutU32(set, 4, (kSets - i) * 16);
-        PutU32(set, 8, 16);
-        PutU32(set, 12, 1);
-        Append(sets, set);
-    }
-    Append(sets, list);
-    const Bytes db = FileHeader(sets, kSets, 8);
+    const Bytes db = sets_leading_to(ListChunk("mhli", 1, ImageEntry(7, 0, children, 20)));
     RecordingLoader r;
     r.Parse(db);
     ASSERT_GE(r.loader.Items.GetCount(), 1);
     EXPECT_EQ(r.loader.GetItem(0)->Images.GetCount(), 20);
     EXPECT_LE(r.loader.Items.GetCount() * (52 + 20 * 36), static_cast<int32_t>(db.size()));
+    EXPECT_LE(r.loader.ChunksLookedAt(), db.size());
+    // Nor can it multiply the work: a list of 4,000 chunks that are no entries, each passed
+    // over, is not passed over a thousand times.
+    Bytes others;
+    for (int i = 0; i < 4000; ++i) Append(others, Bytes{4, 0, 0, 0});
+    const Bytes passed = sets_leading_to(ListChunk("mhli", 0xFFFFFFFF, others));
+    r.Parse(passed);
+    EXPECT_EQ(r.loader.Items.GetCount(), 0);
+    EXPECT_LE(r.loader.ChunksLookedAt(), passed.size());
 
     // A database beyond any player's is not read at all; the reason is told in Japanese.
     TempDir dir;
