@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,17 +134,21 @@ void MainFormTest::termsAcceptedOnceNeverAsksAgain() {
         QVERIFY(form.Accepted());
     }
     QVERIFY(ReadFileText(file).find("[Copyright]\r\nCopyright=1\r\n") != std::string::npos);
-    // The second start shows no dialog: nothing modal is open during creation.
-    bool sawDialog = false;
+    // The second start shows no dialog: nothing modal is open during creation. A dialog would
+    // run its own loop inside the constructor, where the watch finds it; the watch's later
+    // tries touch nothing once the creation is over.
+    const auto watching = std::make_shared<bool>(true);
+    const auto sawDialog = std::make_shared<bool>(false);
     WhenModal(
-        [&sawDialog](QWidget* w) {
-            sawDialog = true;
+        [watching, sawDialog](QWidget* w) {
+            if (!*watching) return;
+            *sawDialog = true;
             w->close();
         },
         5);
     TMainForm again({}, file);
-    QTest::qWait(100);
-    QVERIFY(!sawDialog);
+    *watching = false;
+    QVERIFY(!*sawDialog);
     QVERIFY(again.Accepted());
 }
 
@@ -314,7 +319,7 @@ void MainFormTest::clickThenFirstEntryListsEachSongOnce() {
     QVERIFY(songs > 0);
     // The page's deferred first entry comes after the click: it must not load the database again.
     form.show();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(SongCountOf(form.Player()), songs);
     QCOMPARE(form.StatusText(0), QString("[接続中]"));
 }
