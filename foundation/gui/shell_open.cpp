@@ -82,27 +82,31 @@ public:
         if (FPidFd.IsOpen()) {
             auto* notifier = new QSocketNotifier(FPidFd.Get(), QSocketNotifier::Read, this);
             connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
-                notifier->setEnabled(false);
-                Reap();
+                if (Reap()) notifier->setEnabled(false);
             });
         } else {
             auto* timer = new QTimer(this);
-            connect(timer, &QTimer::timeout, this, [this] { Reap(); });
+            connect(timer, &QTimer::timeout, this, [this, timer] {
+                if (Reap()) timer->stop();
+            });
             timer->start(200);
         }
     }
 
 private:
-    void Reap() {
-        if (FDone) return;
+    // True once the opener has ended (and then never again asked for).
+    bool Reap() {
         int status = 0;
         const pid_t ended = ::waitpid(FPid, &status, WNOHANG);
-        if (ended == 0) return;
-        FDone = true;
+        if (ended == 0) return false;
         deleteLater();
         // xdg-open exits 0 once the target is handed on; 1 to 4 say it could not be opened.
         const bool failed = ended == FPid && WIFEXITED(status) && WEXITSTATUS(status) != 0;
-        if (failed && FFailed && (!FHasContext || FContext)) FFailed();
+        // Told from a posted event rather than from inside the descriptor's notice, so that a
+        // message box's own event loop runs as from any other handler.
+        QObject* const receiver = FHasContext ? FContext.data() : QCoreApplication::instance();
+        if (failed && FFailed && receiver) QTimer::singleShot(0, receiver, FFailed);
+        return true;
     }
 
     const pid_t FPid;
@@ -110,7 +114,6 @@ private:
     const QPointer<QObject> FContext;
     const bool FHasContext;
     TUniqueFd FPidFd;
-    bool FDone = false;
 };
 }  // namespace
 
