@@ -120,13 +120,19 @@ bool PlayerGoneAway(TPageHost& host) {
 }
 
 void OpenCopyFolder(TPageHost& host, const std::string& folder, const std::string& endText) {
-    if (TryShellOpen(folder)) return;
-    if (!gFolderOpenFailureTold) {
-        gFolderOpenFailureTold = true;
-        ShowMessage(host.DialogParent(), ShellOpenFailureText(folder));
-        return;
-    }
-    host.SetStatusText(1, QString::fromStdString(endText + "（フォルダを開くプログラムが見つかりません）"));
+    // The opener may answer after the copy has ended: the answer is dropped when the window has
+    // gone by then.
+    TryShellOpen(
+        folder,
+        [&host, folder, endText] {
+            if (!gFolderOpenFailureTold) {
+                gFolderOpenFailureTold = true;
+                ShowMessage(host.DialogParent(), ShellOpenFailureText(folder));
+                return;
+            }
+            host.SetStatusText(1, QString::fromStdString(endText + "（フォルダを開くプログラムが見つかりません）"));
+        },
+        host.DialogParent());
 }
 
 void CopyCheckedRows(TPageHost& host, bool video, const std::vector<int32_t>& songIndexes) {

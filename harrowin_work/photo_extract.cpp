@@ -9,6 +9,7 @@
 #include "foundation/names.h"
 #include "foundation/number_format.h"
 #include "foundation/paths.h"
+#include "foundation/shown_list.h"
 #include "harrowin_work/song_copy.h"
 #include "player/artwork/artwork_db.h"
 #include "player/artwork/jpeg_codec.h"
@@ -167,11 +168,9 @@ std::string PhotoExtractEndText(const std::string& folder, int32_t written, int3
 std::string PhotoFailureMessage(const std::vector<std::string>& failures, int32_t failed) {
     if (failed <= 0 || failures.empty()) return {};
     // The first lines say enough; a full disk would otherwise list every photo of the player.
-    constexpr size_t kShown = 10;
-    std::string text = Format("%d 枚の写真を取り出せませんでした。", {failed});
-    for (size_t i = 0; i < failures.size() && i < kShown; ++i) text += "\n" + failures[i];
-    if (failures.size() > kShown) text += Format("\nほか %d 件", {static_cast<int64_t>(failures.size() - kShown)});
-    return text;
+    TShownList shown;
+    for (const std::string& failure : failures) shown.Add(failure);
+    return Format("%d 枚の写真を取り出せませんでした。", {failed}) + "\n" + shown.Text();
 }
 
 }  // namespace harrowin

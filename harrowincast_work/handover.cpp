@@ -14,6 +14,7 @@
 #include "foundation/file_write.h"
 #include "foundation/names.h"
 #include "foundation/paths.h"
+#include "foundation/shown_list.h"
 #include "harrowincast_work/episode_list.h"
 #include "harrowincast_work/settings.h"
 #include "harrowincast_work/site_list.h"
@@ -357,11 +358,10 @@ int TPodcastHandover::CopyToSaveFolder() {
         FWork.RunPending();
     }
     if (!failures.empty()) {
-        std::string text = FormatText("%d 件のエピソードをコピーできませんでした。", static_cast<int>(failures.size()));
-        const size_t shown = std::min<size_t>(failures.size(), 10);
-        for (size_t i = 0; i < shown; ++i) text += "\n" + failures[i];
-        if (failures.size() > shown) text += "\n…";
-        FWork.Error(text);
+        TShownList shown;
+        for (const std::string& failure : failures) shown.Add(failure);
+        FWork.Error(FormatText("%d 件のエピソードをコピーできませんでした。", static_cast<int>(failures.size())) +
+                    "\n" + shown.Text());
     }
     return static_cast<int>(failures.size());
 }

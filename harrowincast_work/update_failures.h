@@ -4,7 +4,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "foundation/shown_list.h"
 
 namespace harrowincast {
 
@@ -18,7 +19,7 @@ public:
     // The user pressed Cancel: the update says so, and the failures before it are still told.
     void SetCancelled() { FCancelled = true; }
 
-    int Count() const { return static_cast<int>(FLines.size()) + FShown; }
+    int Count() const { return static_cast<int>(FLines.Count()) + FShown; }
     // "更新は完了しました" when nothing failed; otherwise the same with the number of failures;
     // "更新はキャンセルされました" after a Cancel.
     std::string StatusText() const;
@@ -26,10 +27,9 @@ public:
     // line of at most kLineChars characters); "" when there are none.
     std::string Summary() const;
 
-    // As many as a box on a small screen shows whole.
-    static constexpr size_t kShownLines = 10;
-    // A line names a feed and an episode title from the feed, which may be of any length.
-    static constexpr size_t kLineChars = 200;
+    // The bound of every box that lists (TShownList).
+    static constexpr size_t kShownLines = TShownList::kShownLines;
+    static constexpr size_t kLineChars = TShownList::kLineChars;
     // What a line quotes from a feed (a title) is cut shorter, so that the reason after it stays.
     static constexpr size_t kQuotedChars = 40;
 
@@ -38,7 +38,7 @@ public:
     static std::string Shortened(const std::string& Text, size_t Chars);
 
 private:
-    std::vector<std::string> FLines;
+    TShownList FLines;
     int FShown = 0;
     bool FCancelled = false;
 };

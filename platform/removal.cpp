@@ -9,6 +9,7 @@
 #include "foundation/drives.h"
 #include "foundation/encoding.h"
 #include "foundation/errors.h"
+#include "foundation/shown_list.h"
 
 namespace {
 
@@ -107,13 +108,13 @@ std::string NotRemovableText(const std::string& driveRoot) {
 
 std::string RefusalText(const TRemovalPlan& plan, const std::string& driveRoot) {
     if (plan.Refusal != TRemovalRefusal::OtherVolumes) return NotRemovableText(driveRoot);
-    std::string others;
-    for (const std::string& root : plan.OtherMountPoints) others += "\n" + root;
+    TShownList others;
+    for (const std::string& root : plan.OtherMountPoints) others.Add(root);
     return "[ " + driveRoot +
            " ] は取り外し可能なデバイスのドライブですが、同じデバイスのほかのドライブもマウントされています。"
            "電源を切るとそれらも切り離されるため、ここから安全に取り外すことはできません。"
-           "先に次のドライブを取り外してください:" +
-           others;
+           "先に次のドライブを取り外してください:\n" +
+           others.Text();
 }
 
 std::string RemovalFailureText(const TRemovalOutcome& outcome) {

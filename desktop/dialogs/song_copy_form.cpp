@@ -112,12 +112,15 @@ void TSongCopyCfgForm::Button_OkClick(QAbstractButton* sender) {
         const std::string text = Text(ui->Edit_Folder->text());
         std::error_code ec;
         if (!std::filesystem::is_directory(text, ec)) {
-            if (ConfirmWarning(this, "フォルダ[ " + text + " ]は存在しません。作成してもよろしいですか？")) {
-                std::filesystem::create_directories(text, ec);
+            // No leaves the dialog open for another folder: closing with OK would start the
+            // copy, which makes the refused folder itself.
+            if (!ConfirmWarning(this, "フォルダ[ " + text + " ]は存在しません。作成してもよろしいですか？")) {
+                FOk = false;
+                return;
             }
+            std::filesystem::create_directories(text, ec);
         }
     }
-    // The OK button closes with the flag set even after No: the copy makes the folder itself.
     done(FOk ? QDialog::Accepted : QDialog::Rejected);
 }
 

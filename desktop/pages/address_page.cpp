@@ -76,7 +76,7 @@ void TAddressPage::LoadContactList() {
     std::vector<std::string> files;
     if (!folder.empty()) FHost.Player().ListFolder(folder, files);
     AddressListView->clear();
-    const std::string unread = ReadEachFile(files, [&](const std::string& file) {
+    const auto unread = ReadEachFile(files, [&](const std::string& file) {
         const TTolvVCF vcf(file);
         auto* row =
             new TReportListItem(AddressListView, QStringList{QString(), QString::fromStdString(vcf.GetValue("FN")),

@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/gui/message_box.h"
 #include "foundation/names.h"
+#include "foundation/shown_list.h"
 
 namespace harrowin {
 
@@ -13,26 +14,31 @@ void TListPage::Enter() {
     if (ListEmpty()) FHost.LoadTabList(FKind);
 }
 
-std::string TListPage::ReadEachFile(const std::vector<std::string>& files,
-                                    const std::function<void(const std::string& file)>& readRow) {
-    std::string reasons;
+std::vector<TListPage::TUnreadFile> TListPage::ReadEachFile(
+    const std::vector<std::string>& files, const std::function<void(const std::string& file)>& readRow) {
+    std::vector<TUnreadFile> unread;
     for (const std::string& file : files) {
         try {
             readRow(file);
         } catch (const EFileError& e) {
             // The file error names the file.
-            if (!reasons.empty()) reasons += "\n";
-            reasons += e.Message();
+            unread.push_back({file, e.Message()});
         } catch (const ETolvError& e) {
-            if (!reasons.empty()) reasons += "\n";
-            reasons += "[ " + ReadableFileName(file) + " ] " + e.Message();
+            unread.push_back({file, "[ " + ReadableFileName(file) + " ] " + e.Message()});
         }
     }
-    return reasons;
+    return unread;
 }
 
-void TListPage::TellUnreadFiles(const std::string& reasons) {
-    if (!reasons.empty()) ShowMessage(FHost.DialogParent(), reasons);
+void TListPage::TellUnreadFiles(const std::vector<TUnreadFile>& unread) {
+    std::set<std::string> told;
+    TShownList reasons;
+    for (const TUnreadFile& u : unread) {
+        if (!FToldFiles.count(u.File)) reasons.Add(u.Reason);
+        told.insert(u.File);
+    }
+    FToldFiles = std::move(told);
+    if (!reasons.Empty()) ShowMessage(FHost.DialogParent(), reasons.Text());
 }
 
 }  // namespace harrowin

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,19 +49,27 @@ protected:
         const bool FStarted;
     };
 
+    // A file passed over and the line that names it with why.
+    struct TUnreadFile {
+        std::string File;
+        std::string Reason;
+    };
     // Reads each of the files into the list through readRow. A file that cannot be read (too
-    // large, unreadable) is passed over, so one bad file never empties the list: the reasons of
-    // those passed over, one line each naming its file, or "" when every file was read.
-    std::string ReadEachFile(const std::vector<std::string>& files,
-                             const std::function<void(const std::string& file)>& readRow);
-    // Shows those reasons in one message once the list stands (nothing when there are none).
-    void TellUnreadFiles(const std::string& reasons);
+    // large, unreadable) is passed over, so one bad file never empties the list: those passed
+    // over, empty when every file was read.
+    std::vector<TUnreadFile> ReadEachFile(const std::vector<std::string>& files,
+                                          const std::function<void(const std::string& file)>& readRow);
+    // Shows their reasons in one bounded message once the list stands. A file is named once:
+    // the loads that follow (after the page's own edits, say) name it again only once it has
+    // been read in between.
+    void TellUnreadFiles(const std::vector<TUnreadFile>& unread);
 
     TPageHost& FHost;
 
 private:
     const TListKind FKind;
     bool FListLoading = false;
+    std::set<std::string> FToldFiles;
 };
 
 }  // namespace harrowin

@@ -128,7 +128,7 @@ void TMemoPage::LoadNotesList() {
     std::vector<std::string> files;
     if (!notes.empty()) FHost.Player().ListFolder(TrimmedWithoutTrailingSlash(notes), files);
     MemoListView->clear();
-    const std::string unread = ReadEachFile(files, [&](const std::string& path) {
+    const auto unread = ReadEachFile(files, [&](const std::string& path) {
         const TNoteRow row = MakeNoteRow(notes, path);
         auto* item = new QTreeWidgetItem(MemoListView);
         SetRowFile(*item, 0, row.Name);

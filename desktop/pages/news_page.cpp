@@ -19,6 +19,7 @@
 #include "foundation/gui/failure_message.h"
 #include "foundation/gui/message_box.h"
 #include "foundation/paths.h"
+#include "foundation/shown_list.h"
 #include "foundation/windows/edit_url_form.h"
 #include "foundation/windows/progress_form.h"
 #include "harrowin_work/news_download.h"
@@ -160,14 +161,14 @@ void TNewsPage::SButton_DownloadClick() {
         FHost.SetStatusText(1, kNothingDownloaded);
     } else if (!FFailedSites.empty()) {
         std::string names;
-        std::string lines;
+        TShownList lines;
         for (const auto& [name, why] : FFailedSites) {
             names += (names.empty() ? "" : "、") + name;
-            lines += "\n" + name + ": " + why;
+            lines.Add(name + ": " + why);
         }
         const std::string head = std::to_string(FFailedSites.size()) + " 件のサイトを更新できませんでした";
         FHost.SetStatusText(1, QString::fromStdString(head + ": " + names));
-        ShowMessage(FHost.DialogParent(), head + "。" + lines);
+        ShowMessage(FHost.DialogParent(), head + "。\n" + lines.Text());
     } else if (FCancelled) {
         FHost.SetStatusText(1, "ダウンロードを中止しました");
     }

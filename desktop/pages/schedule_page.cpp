@@ -123,7 +123,7 @@ void TSchedulePage::LoadCalendarList() {
     if (!folder.empty()) FHost.Player().ListFolder(folder, files);
     CalendarListView->clear();
     CalendarListView->setColumnWidth(1, 0);
-    const std::string unread = ReadEachFile(files, [&](const std::string& file) {
+    const auto unread = ReadEachFile(files, [&](const std::string& file) {
         const TTolvVCal vcal(file);
         if (vcal.IndexOfKeyValue("begin", "vtodo") < 1) AddCalendarRow(*CalendarListView, vcal, folder, file);
     });

@@ -77,7 +77,7 @@ void TTodoPage::LoadTaskList() {
     if (!folder.empty()) FHost.Player().ListFolder(folder, files);
     TodoListView->clear();
     TodoListView->setColumnWidth(1, 0);
-    const std::string unread = ReadEachFile(files, [&](const std::string& file) {
+    const auto unread = ReadEachFile(files, [&](const std::string& file) {
         const TTolvVTodo todo(file);
         if (todo.IndexOfKeyValue("begin", "vevent") < 1) AddCalendarRow(*TodoListView, todo, folder, file);
     });

@@ -79,6 +79,7 @@ private slots:
     void folderPickerTitleStartFolderAndCancel();
     void folderPickerOkStoresTheChoice();
     void shellOpenAddresses();
+    void openerThatCannotOpenIsSaid();
     void yesNoCancelBoxAnswersCancelWhenClosed();
     void boxButtonsSpeakJapanese();
     void storedPlacesComeBackOntoTheScreen();
@@ -210,6 +211,30 @@ void FoundationGuiTest::shellOpenAddresses() {
     QCOMPARE(QString::fromStdString(shown[0]),
              QString::fromUtf8(
                  "[ /tmp/manual/index.html ]を開くプログラムが見つからないため、開くことができませんでした。"));
+}
+
+// The opener starts but finds no program for the target (xdg-open exits 3): the call has
+// returned by then, and the message follows from the event loop.
+void FoundationGuiTest::openerThatCannotOpenIsSaid() {
+    QTemporaryDir bin;
+    QFile opener(bin.filePath("xdg-open"));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nexit 3\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    std::vector<std::string> shown;
+    SetMessageBoxHook([&shown](const TMessageRequest& r) {
+        shown.push_back(r.Text);
+        return TMsgResult::Ok;
+    });
+    const bool started = ShellOpen("/tmp/manual/index.html");
+    qputenv("PATH", path);
+    QVERIFY(started);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), size_t(1), 60000);
+    SetMessageBoxHook({});
+    QCOMPARE(shown[0], ShellOpenFailureText("/tmp/manual/index.html"));
 }
 
 void FoundationGuiTest::yesNoCancelBoxAnswersCancelWhenClosed() {

@@ -1,8 +1,13 @@
 // What the list pages share: while a list loads, window messages run, and a command that
-// arrives then waits for the list instead of acting on rows about to be replaced.
+// arrives then waits for the list instead of acting on rows about to be replaced; the files a
+// list cannot read are named in one bounded message, once.
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "desktop/dialogs/address_form.h"
 #include "desktop/dialogs/schedule_form.h"
@@ -10,6 +15,7 @@
 #include "desktop/pages/address_page.h"
 #include "desktop/pages/schedule_page.h"
 #include "desktop/pages/todo_page.h"
+#include "foundation/shown_list.h"
 #include "tests/desktop/song_test_player.h"
 #include "tests/desktop/test_page_host.h"
 
@@ -19,6 +25,7 @@ class ListPageTest : public QObject {
     Q_OBJECT
 private slots:
     void commandsWaitWhileTheListLoads();
+    void unreadFilesAreNamedOnceInABoundedBox();
 };
 
 void ListPageTest::commandsWaitWhileTheListLoads() {
@@ -69,6 +76,37 @@ void ListPageTest::commandsWaitWhileTheListLoads() {
     QCOMPARE(contacts.AddressListView->topLevelItemCount(), 2);
     QCOMPARE(calendar.CalendarListView->topLevelItemCount(), 2);
     QCOMPARE(todo.TodoListView->topLevelItemCount(), 2);
+}
+
+void ListPageTest::unreadFilesAreNamedOnceInABoundedBox() {
+    TempDir dir;
+    TRecordedBoxes boxes;
+    WriteTestPlayer(dir, "ipod", ItdbDatabase{});
+    dir.Write("ipod/Contacts/a.vcf", std::string("BEGIN:vcard\r\nFN:A\r\nEND:vcard\r\n"));
+    dir.Write("ipod/Contacts/b.vcf", std::string("BEGIN:vcard\r\nFN:B\r\nEND:vcard\r\n"));
+    // A thousand files past the read bound (holes: they take no room on the disk).
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = dir / ("ipod/Contacts/huge" + std::to_string(i) + ".vcf");
+        std::ofstream(name).close();
+        std::filesystem::resize_file(name, 70 << 20);
+    }
+    TTestPageHost host(dir, "ipod");
+    TAddressPage& contacts = host.Page<TAddressPage>();
+    host.LoadTabList(TListKind::Contacts);
+    QCOMPARE(contacts.AddressListView->topLevelItemCount(), 2);
+    QCOMPARE(boxes.Boxes.size(), size_t(1));
+    const std::string text = boxes.Boxes[0].Text;
+    QCOMPARE(size_t(std::count(text.begin(), text.end(), '\n')), TShownList::kShownLines);
+    QVERIFY2(text.find("…ほか 990 件") != std::string::npos, text.c_str());
+    QMessageBox box;
+    box.setText(QString::fromStdString(text));
+    QVERIFY(box.sizeHint().height() < 600 && box.sizeHint().width() < 1024);
+    // The page's own delete reloads the list: the files named already are not named again.
+    contacts.AddressListView->topLevelItem(0)->setSelected(true);
+    contacts.Button_AddAddressClick(2);
+    QCOMPARE(contacts.AddressListView->topLevelItemCount(), 1);
+    QCOMPARE(boxes.Boxes.size(), size_t(2));
+    QCOMPARE(boxes.Boxes[1].Buttons, TMsgButtons::YesNo);  // the question before the delete
 }
 
 QTEST_MAIN(ListPageTest)

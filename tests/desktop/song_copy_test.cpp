@@ -356,6 +356,20 @@ void SongCopyTest::dialogStoresItsValues() {
     WhenModal([](QWidget* w) { w->findChild<QPushButton*>("Button_Cancel")->click(); });
     QVERIFY(!AskSongCopySettings(nullptr, settings));
     QCOMPARE(settings.SongCopy.Folder, dir.Path());
+    // No to a new folder: nothing is made and the dialog stays open for another folder.
+    boxes.Answer = TMsgResult::No;
+    bool openAfterNo = false;
+    WhenModal([&](QWidget* w) {
+        w->findChild<QLineEdit*>("Edit_Folder")->setText(QString::fromStdString(dir / "refused"));
+        w->findChild<QPushButton*>("Button_Ok")->click();
+        openAfterNo = w->isVisible();
+        w->findChild<QPushButton*>("Button_Cancel")->click();
+    });
+    QVERIFY(!AskSongCopySettings(nullptr, settings));
+    QVERIFY(openAfterNo);
+    QVERIFY(!fs::exists(dir / "refused"));
+    QCOMPARE(settings.SongCopy.Folder, dir.Path());
+    boxes.Answer = TMsgResult::Yes;
     // OK with a new folder: asked, created, stored with a trailing "/".
     WhenModal([&](QWidget* w) {
         w->findChild<QLineEdit*>("Edit_Folder")->setText(QString::fromStdString(dir / "new"));
