@@ -115,21 +115,29 @@ THandoverEnd TPodcastHandover::RegisterInITunes(bool& Cancel, TEpisodeRemoval Re
             if (!leaving.count(FEpisodes.GetItem(i))) staying.push_back(FEpisodes.GetItem(i));
         const int count = static_cast<int>(staying.size());
         FWork.Max(count);
+        // An episode whose file is missing or empty (emptied, its new download failed) keeps
+        // its record for the update that fetches it whole, but no track until then.
+        std::unordered_set<std::string> notWhole;
         for (int a = 0; a < count && !cancelled; ++a) {
             FWork.Position(a);
             FWork.Label(FormatText("ライブラリに登録中です ( %d / %d )", a + 1, count));
-            try {
-                lib.AddFile(staying[a]->FILE);
-            } catch (const EMediaLibraryError&) {
-                // A file the library refuses (missing, for instance) is left untagged below; a
-                // failure of the library itself is not.
-                std::error_code ec;
-                if (fs::is_regular_file(fs::path(staying[a]->FILE), ec)) throw;
+            if (!EpisodeFileWhole(staying[a]->FILE)) {
+                notWhole.insert(staying[a]->FILE);
+            } else {
+                try {
+                    lib.AddFile(staying[a]->FILE);
+                } catch (const EMediaLibraryError&) {
+                    // A file the library refuses (gone since, for instance) is left untagged
+                    // below; a failure of the library itself is not.
+                    std::error_code ec;
+                    if (fs::is_regular_file(fs::path(staying[a]->FILE), ec)) throw;
+                }
             }
             FWork.RunPending();
             cancelled = Cancel;
         }
         if (!cancelled) {
+            RemoveTracksOf(notWhole);
             RemovePlaylistsOfGoneFeeds();
             TMediaPlaylist main = RecreatePlaylist(FSettings.PlayListName);
             if (FSettings.MakeAnyLists) {
@@ -198,6 +206,12 @@ TMediaPlaylist TPodcastHandover::RecreatePlaylist(const std::string& name) {
         }
     }
     return FApp->CreatePlaylist(name);
+}
+
+void TPodcastHandover::RemoveTracksOf(const std::unordered_set<std::string>& files) {
+    if (files.empty()) return;
+    for (TMediaTrack& track : FApp->LibraryPlaylist().Tracks().All())
+        if (files.count(track.Location())) track.Delete();
 }
 
 void TPodcastHandover::RemovePlaylistsOfGoneFeeds() {
@@ -321,8 +335,8 @@ int TPodcastHandover::CopyToSaveFolder() {
         const TPodCastItem& episode = *FEpisodes.GetItem(b);
         FWork.Position(b);
         FWork.Label(FormatText("ポッドキャストをコピー中 ( %d / %d )", b + 1, count));
-        // An episode not downloaded (its download failed) has nothing to copy yet.
-        if (PathKindOf(episode.FILE) != TPathKind::File) {
+        // An episode not downloaded whole (its download failed) has nothing to copy yet.
+        if (!EpisodeFileWhole(episode.FILE)) {
             FWork.RunPending();
             continue;
         }

@@ -46,8 +46,9 @@ public:
     TPodcastHandover(TTolvIPodINI& Settings, TPodCastList& Episodes, TPodcastWork Work, TLibraryFactory Factory = {});
     ~TPodcastHandover();
 
-    // Registers every episode, after removing (when DeleteFile is set) those that Removal lets
-    // go; the play lists of feeds no longer subscribed leave the library. All writes are one
+    // Registers every episode whose file is whole on disk, after removing (when DeleteFile is
+    // set) those that Removal lets go; an episode whose file is not whole loses its track until
+    // it is, and the play lists of feeds no longer subscribed leave the library. All writes are one
     // transaction of the library, and nothing else changes before it has committed: then the
     // dropped episodes leave the episode list and the disk, the episodes take their new track
     // names and the play-list files are written. Cancel (tested after each episode of both
@@ -66,6 +67,8 @@ private:
     // Asks about feeds losing every episode and removes the tracks of the episodes that leave;
     // gives those episodes, which are still in the list.
     std::unordered_set<const TPodCastItem*> RemoveDroppedTracks(TEpisodeRemoval& Removal);
+    // Removes the tracks of these files from the library (and so from every play list).
+    void RemoveTracksOf(const std::unordered_set<std::string>& files);
     void RemovePlaylistsOfGoneFeeds();
     TMediaPlaylist RecreatePlaylist(const std::string& name);
     // Gives the episode's new track name, which the episode takes once the library committed.

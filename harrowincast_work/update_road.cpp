@@ -28,9 +28,8 @@ bool IsNetworkAddress(const std::string& address) {
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("ftp://", 0) == 0;
 }
 
-// Each press of Cancel stops the transfer it interrupts: the flag is lowered while the transfer
-// runs, so a press during a transfer that began after an earlier press is seen too, and raised
-// again afterwards for the road's own test of it.
+// After a press of Cancel no server is asked for anything more; a press during the transfer
+// stops it.
 bool Fetch(const std::string& address, const std::string& fileName, THttpFetchOptions options, const TPodcastWork& work,
            bool* cancel, THttpFetchResult* result) {
     THttpFetchResult ignored;
@@ -39,15 +38,15 @@ bool Fetch(const std::string& address, const std::string& fileName, THttpFetchOp
         *options.Result = {THttpFailure::NotFetchable, 0};
         return false;
     }
-    const bool cancelledBefore = cancel && *cancel;
-    if (cancel) *cancel = false;
+    if (cancel && *cancel) {
+        *options.Result = {THttpFailure::Stopped, 0};
+        return false;
+    }
     options.Pump = [&work, cancel] {
         work.RunPending();
         return !(cancel && *cancel);
     };
-    const bool fetched = HttpFetchToFile(address, fileName, options);
-    if (cancel) *cancel = *cancel || cancelledBefore;
-    return fetched;
+    return HttpFetchToFile(address, fileName, options);
 }
 
 // Makes the folder and those above it: 0, or the errno of the one that could not be made
@@ -66,10 +65,6 @@ bool ReusableEpisodeFile(const std::string& file, const std::string& folder) {
     return kind == TPathKind::File || kind == TPathKind::None;
 }
 
-// An episode is on disk when its file holds something: an empty one (a server that answered
-// before its file was ready, or a download of an earlier version cut short) is fetched again.
-bool EpisodeOnDisk(const std::string& path) { return PathKindOf(path) == TPathKind::File && GetFileSize64(path) > 0; }
-
 }  // namespace
 
 std::string FeedEpisodeFolder(const std::string& ProgramFolder, const std::string& FeedName) {
@@ -80,17 +75,18 @@ std::string FeedCacheFile(const std::string& ProgramFolder, const std::string& F
     return WithTrailingSlash(ProgramFolder) + "RSSTemp/" + FeedEntryName(FeedName) + ".RSS";
 }
 
-int64_t EpisodeByteBound(int64_t DeclaredLength) {
-    constexpr int64_t kMiB = 1024 * 1024;
-    if (DeclaredLength <= 0) return 4096 * kMiB;
-    return DeclaredLength + std::max<int64_t>(DeclaredLength, 64 * kMiB);
+bool EpisodeFileWhole(const std::string& Path) {
+    return PathKindOf(Path) == TPathKind::File && GetFileSize64(Path) > 0;
 }
 
 std::string FetchFailureText(const THttpFetchResult& Result, const std::string& FileName) {
     switch (Result.Failure) {
         case THttpFailure::NotFetchable: return "取得できないアドレスです";
         case THttpFailure::Stopped: return "キャンセルされました";
-        case THttpFailure::Status: return FormatText("サーバーがエラー %ld を返しました", Result.StatusCode);
+        case THttpFailure::Status:
+            if (Result.StatusCode >= 200 && Result.StatusCode <= 299)
+                return FormatText("サーバーの応答 %ld はファイル全体ではありません", Result.StatusCode);
+            return FormatText("サーバーがエラー %ld を返しました", Result.StatusCode);
         case THttpFailure::TooLarge: return "サイズの上限を超えました";
         case THttpFailure::DiskReserve: return "ディスクの空き容量が足りません";
         case THttpFailure::WriteFailed: return "ファイルを書き込めませんでした";
@@ -113,11 +109,11 @@ bool DownloadEpisodeFile(const std::string& Address, const std::string& FileName
                          bool* Cancel, int64_t DeclaredLength, THttpFetchResult* Result) {
     THttpFetchOptions options;
     options.UserAgent = "MyApp";
-    // Episodes may be far larger than any document; they go to disk as they arrive, but an
-    // answer that never ends (or a server that means to fill the disk) is stopped.
-    options.MaxBytes = EpisodeByteBound(DeclaredLength);
+    // Episodes may be far larger than any document; they go to disk as they arrive.
+    options.MaxBytes = kEpisodeByteBound;
     options.KeepFreeBytes = kEpisodeDiskReserve;
     options.RequireBody = true;
+    options.LeastBytesWithoutLength = std::max<int64_t>(DeclaredLength, 0);
     return Fetch(Address, FileName, options, Work, Cancel, Result);
 }
 
@@ -136,7 +132,7 @@ void TPodcastUpdater::UpdateFeeds(const std::vector<TPodSiteItem*>& Feeds, bool&
     Failures = TUpdateFailures();
     NewCount = 0;
     const int n = static_cast<int>(Feeds.size());
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !Cancel; ++i) {
         FWork.Status(FormatText("RSSデータのダウンロードを行っています ( %d/%d )", i + 1, n));
         UpdateFeed(*Feeds[static_cast<size_t>(i)], RssFolder(), CastFolder(), Cancel);
         FWork.RunPending();
@@ -151,6 +147,9 @@ void TPodcastUpdater::UpdateFeed(TPodSiteItem& Site, const std::string& RssFolde
     const std::string feedFile = WithTrailingSlash(RssFolder) + FeedEntryName(site->NAME) + ".RSS";
     THttpFetchResult fetched;
     const bool downloaded = DownloadUrlToFile(site->URL, feedFile, FWork, &Cancel, &fetched);
+    // A feed whose document a Cancel stopped (or never asked for) stays as it was: walked, its
+    // earlier copy would say nothing new.
+    if (fetched.Failure == THttpFailure::Stopped) return;
 
     auto reader = std::make_unique<TXMLReader>();
     bool read = true;
@@ -166,9 +165,7 @@ void TPodcastUpdater::UpdateFeed(TPodSiteItem& Site, const std::string& RssFolde
         site->DATE = !reader->FChannelDate.empty() ? reader->FChannelDate : FormatDateTime("yyyy/MM/dd hh:mm", Now());
         site->AUTHOR = !reader->FChannelAuthor.empty() ? reader->FChannelAuthor : "制作者不明";
     }
-    // A Cancel is no failure: the status says it for the whole update.
-    const bool stopped = fetched.Failure == THttpFailure::Stopped;
-    if (!downloaded && read && !stopped) {
+    if (!downloaded && read) {
         Failures.Add(FormatText("\"%s\"のRSSデータをダウンロードできませんでした（%s）。前回のデータを使いました",
                                 site->NAME.c_str(), FetchFailureText(fetched, feedFile).c_str()));
     }
@@ -185,7 +182,7 @@ void TPodcastUpdater::UpdateFeed(TPodSiteItem& Site, const std::string& RssFolde
         const std::string text = FormatText("\"%s\"からPodCast情報を取得できませんでした", site->NAME.c_str());
         if (read || downloaded) {
             FWork.Message(text);
-        } else if (!stopped) {
+        } else {
             Failures.Add(text + "（" + FetchFailureText(fetched, feedFile) + "）");
         }
     }
@@ -260,13 +257,18 @@ void TPodcastUpdater::DownloadFeedEpisodes(TPodSiteItem& Site, const TXMLReader&
     int missing = 0;  // taken items whose download failed
     bool reachedEnd = true;
     for (int d = 0; d < take; ++d) {
+        if (Cancel) {
+            // The items not reached say nothing about the episodes known.
+            reachedEnd = false;
+            break;
+        }
         const TPodCastObject* item = Reader.GetItem(d);
         FWork.Position(d);
         FWork.Label(FormatText("[%s]  Download...  ( %d/%d ) ", Site.NAME.c_str(), d + 1, take));
         if (item->EnclosureURL.empty()) continue;
         const std::string path = EpisodePath(Site, folder, item->EnclosureURL, item->FileName);
         if (path.empty()) continue;
-        bool onDisk = EpisodeOnDisk(path);
+        bool onDisk = EpisodeFileWhole(path);
         if (!onDisk) {
             THttpFetchResult fetched;
             onDisk = DownloadEpisodeFile(item->EnclosureURL, path, FWork, &Cancel, item->Length, &fetched);
@@ -281,11 +283,6 @@ void TPodcastUpdater::DownloadFeedEpisodes(TPodSiteItem& Site, const TXMLReader&
             }
         }
         if (onDisk) Listed(Site, *item, path);
-        if (Cancel) {
-            // The items not reached say nothing about the episodes known.
-            reachedEnd = d + 1 == take;
-            break;
-        }
         FWork.RunPending();
     }
     // The places of the failed items go to the next older items whose files are on disk;
@@ -294,7 +291,7 @@ void TPodcastUpdater::DownloadFeedEpisodes(TPodSiteItem& Site, const TXMLReader&
         const TPodCastObject* item = Reader.GetItem(d);
         if (item->EnclosureURL.empty()) continue;
         const std::string path = EpisodePath(Site, folder, item->EnclosureURL, item->FileName);
-        if (path.empty() || !EpisodeOnDisk(path)) continue;
+        if (path.empty() || !EpisodeFileWhole(path)) continue;
         Listed(Site, *item, path);
         --missing;
     }

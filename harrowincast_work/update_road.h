@@ -32,8 +32,11 @@ public:
     TPodcastUpdater(TTolvIPodINI& Settings, TPodCastList& Episodes, std::string Folder, TPodcastWork Work);
     ~TPodcastUpdater();
 
-    // The download step over the feeds of the list's lines at the start, in their order.
+    // The download step over the feeds of the list's lines at the start, in their order. Cancel
+    // ends it at once: no feed document or episode is asked for after it, and what arrived whole
+    // before it is recorded.
     void UpdateFeeds(const std::vector<TPodSiteItem*>& Feeds, bool& Cancel);
+    // One feed; a feed whose document a Cancel stopped is left as it was.
     void UpdateFeed(TPodSiteItem& Site, const std::string& RssFolder, const std::string& CastFolder, bool& Cancel);
     // The newest items of a feed whose document listed items: each episode not on disk fetched.
     // An episode whose file is empty counts as not on disk. Only an item whose file is on disk
@@ -83,25 +86,32 @@ std::string FeedEpisodeFolder(const std::string& ProgramFolder, const std::strin
 // The feed's cache file: RSSTemp/<FeedEntryName>.RSS.
 std::string FeedCacheFile(const std::string& ProgramFolder, const std::string& FeedName);
 
-// The most bytes an episode download may take, from the length its enclosure declares: the
-// length and as much again, at least 64 MiB more (servers often declare too little); 4 GiB
-// when nothing (or nothing positive) is declared.
-int64_t EpisodeByteBound(int64_t DeclaredLength);
+// The most bytes any episode download may take: room for a long video episode, while an
+// answer that never ends (or a server that means to fill the disk) is stopped. The length a
+// feed declares is often wrong, so it bounds nothing.
+inline constexpr int64_t kEpisodeByteBound = 16LL * 1024 * 1024 * 1024;
 // Room an episode download leaves free on the disk it writes to (bytes).
 inline constexpr int64_t kEpisodeDiskReserve = 256LL * 1024 * 1024;
 
+// An episode's file is whole on disk: a regular file that holds something. Downloads land under
+// their name only once whole, so an empty file (emptied since, or of an earlier version) is the
+// one way a file there falls short.
+bool EpisodeFileWhole(const std::string& Path);
+
 // Both fetch only http, https and ftp addresses (anything else is False, no file), within the
-// bounds of the fetch layer. Cancel, when given, is the progress window's flag: a press during
-// the transfer stops it (False, no file); the flag is left set for the caller.
+// bounds of the fetch layer. Cancel, when given, is the progress window's flag: once it is set
+// nothing more is asked of any server, and a press during the transfer stops it (False, no
+// file).
 // Feed documents: agent "Harrowin", always from the server, at most kFetchLimitBytes. True when
-// a 2xx answer arrived and the file was replaced; on failure an earlier file stays.
+// the whole document arrived and the file was replaced; on failure an earlier file stays.
 // Result, when given, says why a fetch failed.
 bool DownloadUrlToFile(const std::string& Address, const std::string& FileName, const TPodcastWork& Work = {},
                        bool* Cancel = nullptr, THttpFetchResult* Result = nullptr);
-// Episodes: agent "MyApp", written to disk as they arrive, at most EpisodeByteBound of the
-// declared length (bytes), stopping before the disk has less than kEpisodeDiskReserve free. The
-// file appears only once the whole answer arrived; an answer without a byte fails. The declared
-// length is often wrong, so an episode that differs from it still counts.
+// Episodes: agent "MyApp", written to disk as they arrive, at most kEpisodeByteBound bytes,
+// stopping before the disk has less than kEpisodeDiskReserve free. The file appears only once
+// the whole answer arrived; an answer without a byte fails. The length the feed declares
+// (bytes; 0 for none) counts only where the server states none and ends the body by closing
+// the connection: a shorter body was cut. Elsewhere an episode that differs from it counts.
 bool DownloadEpisodeFile(const std::string& Address, const std::string& FileName, const TPodcastWork& Work = {},
                          bool* Cancel = nullptr, int64_t DeclaredLength = 0, THttpFetchResult* Result = nullptr);
 

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -141,6 +142,23 @@ CURLcode Perform(CURL* c, const std::function<bool()>& pump) {
     return result;
 }
 
+// True when only the closing of the connection ended the body: the answer stated no length and,
+// over HTTP/1, was not sent in chunks (a stream of HTTP/2 or 3 marks its own end).
+bool EndedOnlyByClose(CURL* c, bool http) {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) return false;
+    if (!http) return true;
+    long version = 0;
+    curl_easy_getinfo(c, CURLINFO_HTTP_VERSION, &version);
+    if (version >= CURL_HTTP_VERSION_2_0) return false;
+    curl_header* header = nullptr;
+    for (size_t i = 0; curl_easy_header(c, "Transfer-Encoding", i, CURLH_HEADER, -1, &header) == CURLHE_OK; ++i) {
+        if (strcasestr(header->value, "chunked")) return false;
+        if (i + 1 >= header->amount) break;
+    }
+    return true;
+}
+
 // Says why the fetch failed to a caller that asked; false, for the caller to return.
 bool Failed(const THttpFetchOptions& options, THttpFailure failure, long status = 0) {
     if (options.Result) *options.Result = {failure, status};
@@ -183,9 +201,13 @@ bool Transfer(const std::string& address, TSink& sink, const THttpFetchOptions& 
     if (result != CURLE_OK) return Failed(options, THttpFailure::Network, code);
     const char* scheme = nullptr;
     curl_easy_getinfo(c, CURLINFO_SCHEME, &scheme);
-    if (scheme && (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0) && (code < 200 || code > 299))
-        return Failed(options, THttpFailure::Status, code);
+    const bool http = scheme && (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0);
+    // No range was asked for: a part (206), or an answer without the document (204, 205, ...),
+    // would otherwise be taken for the whole of it.
+    if (http && code != 200 && code != 203) return Failed(options, THttpFailure::Status, code);
     if (options.RequireBody && sink.Received == 0) return Failed(options, THttpFailure::Empty, code);
+    if (sink.Received < options.LeastBytesWithoutLength && EndedOnlyByClose(c, http))
+        return Failed(options, THttpFailure::Network, code);
     if (options.Result) *options.Result = {THttpFailure::None, code};
     return true;
 }

@@ -22,12 +22,12 @@ enum class THttpFailure {
     None,
     NotFetchable,  // an address of another scheme, or a file address that names no regular file
     Stopped,       // the pump asked to stop
-    Status,        // the server answered, but not with 2xx (StatusCode holds the answer)
+    Status,        // the server answered, but not with the whole document (StatusCode holds the answer)
     TooLarge,      // the answer went beyond the limit
     DiskReserve,   // writing on would have left less than KeepFreeBytes free
     WriteFailed,   // the file could not be written
     NameNotHeld,   // the volume of the file cannot hold a file of its name
-    Network,       // no connection, or the transfer broke off or stalled
+    Network,       // no connection, or the transfer broke off (a body cut short included) or stalled
     Empty,         // the answer had no body, and the caller asked for one (RequireBody)
 };
 
@@ -58,6 +58,10 @@ struct THttpFetchOptions {
     // An answer without a single byte of body fails (Empty): a download of a file that has
     // content (an episode) is then not taken for one that arrived.
     bool RequireBody = false;
+    // A body that only the closing of the connection ends (no length stated, not sent in chunks)
+    // cannot tell a cut transfer from a whole one: shorter than this many bytes, it counts as cut
+    // (Network). 0: any such body counts as whole.
+    int64_t LeastBytesWithoutLength = 0;
     // When given, filled in by every fetch: why it failed (None when it succeeded).
     THttpFetchResult* Result = nullptr;
 };
@@ -67,7 +71,8 @@ struct THttpFetchOptions {
 bool IsFetchableAddress(const std::string& Address);
 
 // Fetches the address into memory. True only when the transfer completed within its bounds
-// and, for http and https, the final answer (after redirects) was 2xx; Body then holds the
+// and, for http and https, the final answer (after redirects) carries the whole document: 200,
+// or 203 (a proxy's copy). A part (206), or any other answer, fails. Body then holds the
 // document (possibly empty). On failure Body is emptied.
 bool HttpFetchToMemory(const std::string& Address, std::string& Body, const THttpFetchOptions& Options = {});
 

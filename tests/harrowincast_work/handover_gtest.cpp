@@ -124,6 +124,26 @@ TEST(PodcastHandover, FindsAMovedTrackByItsName) {
     EXPECT_TRUE(fs::exists(h.dir / "lib/Harrowin Cast.m3u8"));
 }
 
+TEST(PodcastHandover, OnlyEpisodesWhoseFileIsWholeAreInTheLibraryAndItsPlayLists) {
+    Hand h;
+    h.Episode("News", "a.mp3");
+    const std::string b = h.Episode("News", "b.mp3")->FILE;
+    h.Register();
+    const std::string list = h.dir / "lib/Harrowin Cast.m3u8";
+    ASSERT_NE(ReadFileText(list).find(b), std::string::npos);
+    // The file was emptied and its new download failed: the episode stays in the list only.
+    fs::resize_file(b, 0);
+    h.Register();
+    EXPECT_EQ(ReadFileText(list).find(b), std::string::npos);
+    EXPECT_EQ(TMediaLibrary(h.Lib()).LibraryPlaylist().Tracks().Count(), 1);
+    EXPECT_EQ(h.episodes.Count(), 2);
+    // Fetched whole, it comes back.
+    h.dir.Write("PodCastings/News/b.mp3", "audio");
+    h.Register();
+    EXPECT_NE(ReadFileText(list).find(b), std::string::npos);
+    EXPECT_EQ(TMediaLibrary(h.Lib()).LibraryPlaylist().Tracks().Count(), 2);
+}
+
 // What a hand-over that did not complete must leave as it was.
 struct Snapshot {
     std::vector<std::string> tracks, lists, files, episodes;

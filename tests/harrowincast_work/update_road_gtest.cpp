@@ -15,8 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A feed document whose items carry enclosures at the given paths of the server.
-std::string Feed(const LoopbackHttpServer& server, const std::vector<std::string>& paths) {
+// A feed document whose items carry enclosures at the given paths of the server, each
+// declaring the length given.
+std::string Feed(const LoopbackHttpServer& server, const std::vector<std::string>& paths,
+                 const std::string& length = "100") {
     std::string text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss><channel><title>チャンネル</title>"
         "<author>作者</author><link>http://example.invalid/</link>"
@@ -25,8 +27,8 @@ std::string Feed(const LoopbackHttpServer& server, const std::vector<std::string
     for (const auto& p : paths) {
         ++n;
         text += "<item><title>回" + std::to_string(n) + "</title><pubDate>D" + std::to_string(n) +
-                "</pubDate><description>d</description><enclosure url=\"" + server.Url(p) +
-                "\" length=\"100\" type=\"audio/mpeg\"/></item>\n";
+                "</pubDate><description>d</description><enclosure url=\"" + server.Url(p) + "\" length=\"" + length +
+                "\" type=\"audio/mpeg\"/></item>\n";
     }
     return text + "</channel></rss>\n";
 }
@@ -148,33 +150,33 @@ TEST(PodcastUpdate, ErrorAnswersLeaveNoFileAndFeedsWithoutItemsKeepTheirEpisodes
     EXPECT_FALSE(road.removal.Removes(*road.episodes.GetItem(0)));  // News read from its earlier copy
 }
 
-TEST(PodcastUpdate, CancelStopsEachRemainingFeedAfterOneEpisode) {
+TEST(PodcastUpdate, AfterCancelNothingMoreIsAskedForAndWhatArrivedWholeIsKept) {
     LoopbackHttpServer server;
-    for (const char* f : {"a", "b", "c"}) {
-        std::vector<std::string> paths;
-        for (int i = 1; i <= 3; ++i) {
-            paths.push_back(std::string("/") + f + std::to_string(i) + ".mp3");
-            server.Set(paths.back(), {200, "x", ""});
-        }
-        server.Set(std::string("/") + f, {200, Feed(server, paths), ""});
-        (void)f;
-    }
+    server.Set("/a1.mp3", {200, "one", ""});
+    server.Set("/a2.mp3", LoopbackHttpServer::LongAnswer());
+    server.Set("/a", {200, Feed(server, {"/a1.mp3", "/a2.mp3", "/a3.mp3"}), ""});
     Road road;
     road.AddFeed("A", server.Url("/a"));
-    road.AddFeed("B", server.Url("/b"));
-    road.AddFeed("C", server.Url("/c"));
-    bool cancel = false;
+    for (const char* f : {"b", "c", "d"}) {
+        server.Set(std::string("/") + f + "1.mp3", {200, "x", ""});
+        server.Set(std::string("/") + f, {200, Feed(server, {std::string("/") + f + "1.mp3"}), ""});
+        road.AddFeed(f, server.Url(std::string("/") + f));
+    }
+    // The user presses Cancel once, while the second episode of the first feed arrives.
+    bool cancel = false, pressed = false;
+    road.work.Pump = [&] {
+        if (!pressed && server.BytesSent() > 100000) pressed = cancel = true;
+    };
     TPodcastUpdater up(*road.ini, road.episodes, road.dir.Path(), road.work);
-    up.UpdateFeeds({}, cancel);  // makes the folders
-    up.UpdateFeed(*road.ini->Sites.GetItem(0), up.RssFolder(), up.CastFolder(), cancel);
-    cancel = true;
-    up.UpdateFeed(*road.ini->Sites.GetItem(1), up.RssFolder(), up.CastFolder(), cancel);
-    up.UpdateFeed(*road.ini->Sites.GetItem(2), up.RssFolder(), up.CastFolder(), cancel);
-    EXPECT_EQ(road.episodes.Count(), 5);
-    EXPECT_EQ(road.ini->Sites.GetItem(2)->COLUMNS, 3);  // the third document is still read
-    // The episodes that the stopped walks did not reach are not dropped.
-    TPodCastItem* unreached = road.episodes.FindOrAdd(road.dir / "PodCastings/B/b3.mp3");
-    unreached->TITLE = "B";
+    up.UpdateFeeds(road.ini->Sites.Items(), cancel);
+    // The first feed's document, its first episode and the one stopped: no other feed is asked.
+    EXPECT_EQ(server.Requests(), 3);
+    EXPECT_EQ(up.Failures.StatusText(), "更新はキャンセルされました");
+    ASSERT_EQ(road.episodes.Count(), 1);
+    EXPECT_EQ(ReadFileText(road.episodes.GetItem(0)->FILE), "one");
+    // The episodes that the stopped walk did not reach are not dropped.
+    TPodCastItem* unreached = road.episodes.FindOrAdd(road.dir / "PodCastings/A/a3.mp3");
+    unreached->TITLE = "A";
     EXPECT_FALSE(up.Removal.Removes(*unreached));
 }
 
@@ -196,20 +198,19 @@ TEST(PodcastUpdate, ItemsWithoutEnclosureCountAmongTheTakenOnes) {
     Road road;
     TPodSiteItem* site = road.AddFeed("News", server.Url("/feed"));
 
-    // Cancelled from the start: the first item has no enclosure, so the first one with an
-    // enclosure is still taken, and nothing after it.
-    EXPECT_EQ(road.Run(/*cancel=*/true), 1);
-    ASSERT_EQ(road.episodes.Count(), 1);
+    // Cancelled from the start: nothing is asked for.
+    EXPECT_EQ(road.Run(/*cancel=*/true), 0);
+    EXPECT_EQ(server.Requests(), 0);
+    EXPECT_EQ(road.episodes.Count(), 0);
+
+    EXPECT_EQ(road.Run(), 2);
+    EXPECT_EQ(road.labels, (std::vector<std::string>{"[News]  Download...  ( 1/3 ) ", "[News]  Download...  ( 2/3 ) ",
+                                                     "[News]  Download...  ( 3/3 ) "}));
+    ASSERT_EQ(road.episodes.Count(), 2);
     EXPECT_EQ(road.episodes.GetItem(0)->CAPTION, "b");
     EXPECT_EQ(road.episodes.GetItem(0)->Size, 0);  // a length that is not a number
     EXPECT_EQ(site->AUTHOR, "制作者不明");
     EXPECT_EQ(site->SIZE, 0);
-
-    road.labels.clear();
-    EXPECT_EQ(road.Run(), 1);  // only the third is new
-    EXPECT_EQ(road.labels, (std::vector<std::string>{"[News]  Download...  ( 1/3 ) ", "[News]  Download...  ( 2/3 ) ",
-                                                     "[News]  Download...  ( 3/3 ) "}));
-    EXPECT_EQ(road.episodes.Count(), 2);
 
     // A limit of 0 or less takes no item: the hand-over would drop every known episode, so it
     // names the feed to ask first.
@@ -284,23 +285,25 @@ TEST(PodcastUpdate, EpisodeNamesLeaveTheQueryAndTwoEnclosuresNeverShareAFile) {
     EXPECT_TRUE(road.removal.Removes(*road.episodes.FindOrAdd(folder + "ep.mp3")));
 }
 
-TEST(PodcastUpdate, AnEndlessEnclosureStopsNearItsDeclaredLengthAndLeavesNoFile) {
+TEST(PodcastUpdate, OneBoundHoldsEveryEpisodeWhateverLengthTheFeedDeclares) {
     LoopbackHttpServer server;
-    LoopbackHttpServer::Answer endless{200, std::string(65536, 'x'), ""};
-    endless.Endless = true;
-    server.Set("/endless.mp3", endless);
-    server.Set("/feed",
-               {200,
-                "<rss><channel><title>T</title><item><title>a</title><enclosure url=\"" + server.Url("/endless.mp3") +
-                    "\" length=\"30\" type=\"audio/mpeg\"/></item></channel></rss>",
-                ""});
+    // More than 64 MiB beyond what the feed declares.
+    const std::string big(65 * 1024 * 1024, 'v');
+    server.Set("/big.mp3", {200, big, ""});
+    LoopbackHttpServer::Answer beyond{200, "x", ""};
+    beyond.Announced = static_cast<size_t>(kEpisodeByteBound) + 1;
+    server.Set("/beyond.mp3", beyond);
+    server.Set("/feed", {200, Feed(server, {"/big.mp3", "/beyond.mp3"}, "1"), ""});
     Road road;
     road.AddFeed("News", server.Url("/feed"));
-    EXPECT_EQ(road.Run(), 1);
-    EXPECT_TRUE(fs::is_empty(road.dir / "PodCastings/News"));
-    EXPECT_LT(server.BytesSent(), EpisodeByteBound(30) + 16 * 1024 * 1024);
-    EXPECT_LT(EpisodeByteBound(30), 100 * 1024 * 1024);
-    EXPECT_EQ(EpisodeByteBound(0), 4096LL * 1024 * 1024);
+    EXPECT_EQ(road.Run(), 2);
+    const std::string folder = road.dir / "PodCastings/News/";
+    ASSERT_TRUE(fs::is_regular_file(folder + "big.mp3"));
+    EXPECT_EQ(fs::file_size(folder + "big.mp3"), big.size());
+    // An answer that announces more than any episode may hold is refused before its body.
+    EXPECT_FALSE(fs::exists(folder + "beyond.mp3"));
+    EXPECT_NE(road.summary.find("「回2」をダウンロードできませんでした（サイズの上限を超えました）"), std::string::npos)
+        << road.summary;
 }
 
 TEST(PodcastUpdate, AnEpisodeOnDiskStaysUntilANewerOneIsOnDisk) {
@@ -420,6 +423,36 @@ TEST(PodcastUpdate, AnEmptyOrCutDownloadFailsAndNeverPushesAnEpisodeOff) {
     fs::resize_file(folder + "new1.mp3", 0);
     EXPECT_EQ(road.Run(), 1);
     EXPECT_EQ(ReadFileText(folder + "new1.mp3"), "new");
+}
+
+TEST(PodcastUpdate, ABodyEndedOnlyByTheServerClosingIsCutWhenShorterThanTheFeedDeclares) {
+    LoopbackHttpServer server;
+    server.Set("/old1.mp3", {200, "old", ""});
+    server.Set("/feed", {200, Feed(server, {"/old1.mp3"}), ""});
+    Road road;
+    road.ini->DeleteColumns = 1;
+    road.AddFeed("News", server.Url("/feed"));
+    road.Run();
+    const TPodCastItem& old = *road.episodes.GetItem(0);
+    const std::string file = road.dir / "PodCastings/News/new1.mp3";
+
+    // No length stated, and the connection closes after 100 of the 5,000,000 bytes declared.
+    server.Set("/feed", {200, Feed(server, {"/new1.mp3", "/old1.mp3"}, "5000000"), ""});
+    const std::string body(100, 'a');
+    server.Set("/new1.mp3", LoopbackHttpServer::RawAnswer("HTTP/1.0 200 OK\r\n\r\n" + body));
+    EXPECT_EQ(road.Run(), 1);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(road.episodes.Count(), 1);
+    EXPECT_FALSE(road.removal.Removes(old));
+    EXPECT_NE(road.summary.find("「回1」をダウンロードできませんでした"), std::string::npos) << road.summary;
+
+    // Sent in chunks, the same body has a marked end: it is whole, whatever the feed declares.
+    server.Set("/new1.mp3", LoopbackHttpServer::RawAnswer(
+                                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n64\r\n" +
+                                body + "\r\n0\r\n\r\n"));
+    EXPECT_EQ(road.Run(), 1);
+    EXPECT_EQ(ReadFileText(file), body);
+    EXPECT_TRUE(road.removal.Removes(old));
 }
 
 TEST(PodcastUpdate, ACancelIsToldAsACancelWithWhatFailedBeforeIt) {

@@ -61,6 +61,29 @@ TEST_F(HttpFetchTest, OnlyA2xxAnswerCountsAsFetched) {
     EXPECT_FALSE(HttpFetchToMemory("http://127.0.0.1:" + std::to_string(closedPort) + "/x", body));
 }
 
+TEST_F(HttpFetchTest, OnlyAnAnswerThatCarriesTheWholeDocumentCounts) {
+    // No range was asked for: the first 3,000 bytes of 5,000,000 are not the file.
+    server_.Set("/part", LoopbackHttpServer::RawAnswer("HTTP/1.1 206 Partial Content\r\nContent-Length: 3000\r\n"
+                                                       "Content-Range: bytes 0-2999/5000000\r\n\r\n" +
+                                                       std::string(3000, 'p')));
+    server_.Set("/nothing", {204, "", ""});
+    server_.Set("/proxied", {203, "<rdf>copy</rdf>", ""});
+    TempDir dir;
+    const std::string dest = dir.Write("episode.mp3", std::string("old copy"));
+    THttpFetchResult result;
+    THttpFetchOptions options;
+    options.Result = &result;
+    EXPECT_FALSE(HttpFetchToFile(server_.Url("/part"), dest, options));
+    EXPECT_EQ(result.Failure, THttpFailure::Status);
+    EXPECT_EQ(result.StatusCode, 206);
+    EXPECT_EQ(ReadFileText(dest), "old copy");
+    std::string body;
+    EXPECT_FALSE(HttpFetchToMemory(server_.Url("/nothing"), body));
+    // A proxy's copy of the whole document counts.
+    EXPECT_TRUE(HttpFetchToMemory(server_.Url("/proxied"), body));
+    EXPECT_EQ(body, "<rdf>copy</rdf>");
+}
+
 TEST_F(HttpFetchTest, AddressKinds) {
     EXPECT_TRUE(IsFetchableAddress("http://a"));
     EXPECT_TRUE(IsFetchableAddress("https://a"));

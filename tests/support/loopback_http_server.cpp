@@ -80,6 +80,10 @@ void LoopbackHttpServer::Handle(int client) {
         auto it = answers_.find(path);
         if (it != answers_.end()) answer = it->second;
     }
+    if (!answer.Raw.empty()) {
+        if (SendAll(client, answer.Raw)) bytes_sent_ += static_cast<long long>(answer.Raw.size());
+        return;
+    }
     std::string head = "HTTP/1.0 " + std::to_string(answer.Status) + " X\r\n";
     if (!answer.Endless)
         head += "Content-Length: " + std::to_string(answer.Announced ? answer.Announced : answer.Body.size()) + "\r\n";
@@ -128,5 +132,11 @@ LoopbackHttpServer::Answer LoopbackHttpServer::LongAnswer() {
     answer.Body = std::string(8 << 20, 'a');
     answer.DripBytes = 4096;
     answer.DripMillis = 1;
+    return answer;
+}
+
+LoopbackHttpServer::Answer LoopbackHttpServer::RawAnswer(std::string bytes) {
+    Answer answer;
+    answer.Raw = std::move(bytes);
     return answer;
 }

@@ -1,8 +1,8 @@
 // A tiny HTTP/1.0 server on 127.0.0.1 for the download tests: a free port is picked at start,
-// each request is answered from a table of paths (status, body, optional Location) and the
-// connection closed. An answer may drip (a few bytes at a time with pauses) or never end (the
-// body repeated until the client goes away). Records the last User-Agent it was sent and counts
-// the body bytes it sent.
+// each request is answered from a table of paths (status, body, optional Location, or raw bytes
+// for an answer the table cannot describe) and the connection closed. An answer may drip (a
+// few bytes at a time with pauses) or never end (the body repeated until the client goes away).
+// Records the last User-Agent it was sent and counts the body bytes it sent.
 #pragma once
 
 #include <atomic>
@@ -21,11 +21,14 @@ public:
         size_t DripBytes = 0;  // when not 0: the body goes in pieces of this many bytes ...
         int DripMillis = 0;    // ... with this pause before each piece
         size_t Announced = 0;  // when not 0: the Content-Length sent, whatever the body (a cut answer)
+        std::string Raw = {};  // when not empty: sent as it is, head and body, in place of the above
     };
 
     // A body of about two seconds on the wire (8 MiB in 4 KiB pieces a millisecond apart): long
     // enough to press Cancel while it arrives, fast enough never to count as a stalled transfer.
     static Answer LongAnswer();
+    // An answer of exactly these bytes, head and body.
+    static Answer RawAnswer(std::string bytes);
 
     LoopbackHttpServer();
     ~LoopbackHttpServer();
