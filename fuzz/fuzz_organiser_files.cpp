@@ -4,6 +4,7 @@
 // size. The last byte picks the splitter's options; it stays part of the text.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -88,10 +89,19 @@ void Divide(std::string_view text, uint8_t options) {
     // The room reserves one byte of each head and link line's break, and a page cut inside a
     // line ends with a break of its own: a page is at most a few bytes over its size.
     const int slack = 4 + divider.FNextLink + divider.FPageNo + divider.FEncodeTag + divider.FTitleTag;
+    // The reserves hold the numbers of page 999 and of a link to page 000: a page number of
+    // four digits or more takes one byte more a digit in each line that writes it.
+    const auto wider = [&](const std::string& stem) {
+        const size_t blank = stem.rfind(' ');
+        if (blank == std::string::npos) return 0;
+        const auto past_three = [](int n) { return std::max(0, static_cast<int>(std::to_string(n).size()) - 3); };
+        const int n = std::stoi(stem.substr(blank + 1));
+        return past_three(n) * (divider.FPageNo + divider.FTitleTag) + past_three(n + 1) * divider.FNextLink;
+    };
     for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
-        if (entry.is_regular_file() && entry.file_size() > static_cast<uintmax_t>(divider.FPageSize + slack)) {
-            __builtin_trap();
-        }
+        if (!entry.is_regular_file()) continue;
+        const int limit = divider.FPageSize + slack + wider(entry.path().stem().string());
+        if (entry.file_size() > static_cast<uintmax_t>(limit)) __builtin_trap();
     }
 }
 

@@ -396,8 +396,9 @@ void TTolvMemoDivider::CutByCharacters(Context& ctx, const std::string& text) {
             cut = HoldsText(text, s, at) ? at : p;
         }
         if (cut >= text_end) {
-            // Only line breaks are left: this is the last page, not a page of its own.
-            write(s, end, false);
+            // Only line breaks are left: this is the last page, not a page of its own, and the
+            // breaks past the room are blank lines no page needs.
+            write(s, cut, false);
             return;
         }
         write(s, cut, FNextLink);

@@ -294,6 +294,31 @@ TEST(MemoDivider, LastCharacterEndingAPageLeavesNoDanglingLink) {
     EXPECT_EQ(pages[1].back().rfind("<A HREF=", 0), std::string::npos) << "the last page links nowhere";
 }
 
+TEST(MemoDivider, BlankLinesAtTheEndNeverOverfillTheLastPage) {
+    // Room 10: "0123456789abcdef" needs two pages; forty blank lines follow it.
+    Lines text{"0123456789abcdef"};
+    text.resize(41);
+    for (int type : {1, 2, 3}) {
+        SCOPED_TRACE(type);
+        TempDir dir;
+        TTolvMemoDivider d;
+        d.FTitle = "E";
+        d.FCutType = type;
+        d.FPageSize = 10;
+        d.AssignText(text);
+        d.Divide(dir.Path());
+        const auto pages = ReadPages(dir.Path(), "E");
+        ASSERT_EQ(pages.size(), 2u);
+        std::string joined;
+        for (const auto& page : pages) {
+            for (const auto& line : page) joined += line;
+        }
+        EXPECT_EQ(joined, text[0]);
+        // The room, the one byte a cut may pass it by, and the break a page cut inside a line ends with.
+        EXPECT_LE(std::filesystem::file_size(dir / "E 002.txt"), 10u + 1 + 2);
+    }
+}
+
 TEST(MemoDivider, RubyRemoval) {
     EXPECT_EQ(TTolvMemoDivider::RemoveRuby(Sjis("漢字《かんじ》です"), nullptr), Sjis("漢字です"));
     EXPECT_EQ(TTolvMemoDivider::RemoveRuby(Sjis("注］記［注記《入れ子》まだ］後"), nullptr), Sjis("注］記後"));
