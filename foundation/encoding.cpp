@@ -327,13 +327,9 @@ std::string Utf8ToUtf16Le(std::string_view text) { return Utf16Bytes(text, ByteO
 
 std::string Utf8ToUtf16Be(std::string_view text) { return Utf16Bytes(text, ByteOrder::Big); }
 
-namespace {
-
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
-
-}  // namespace
 
 std::string Cp932ToUtf8(std::string_view text) {
     // Plain ASCII is the same in both codes: most names and tags need no conversion.
@@ -359,35 +355,86 @@ std::string Utf8ToCp932(std::string_view text) {
 
 std::string Text8ToUtf8(std::string_view text) { return IsValidUtf8(text) ? std::string(text) : Cp932ToUtf8(text); }
 
-std::string LinesText8ToUtf8(std::string_view text) {
-    size_t wide = 0, malformed = 0;
-    for (size_t i = 0; i < text.size();) {
+namespace {
+
+enum class Utf8Kind { Ascii, Narrow, Wide, Invalid };
+
+// What a line is as UTF-8: plain ASCII, characters of at most two bytes, some of three or four,
+// or not UTF-8 at all.
+Utf8Kind KindOf(std::string_view text) {
+    Utf8Kind kind = Utf8Kind::Ascii;
+    size_t i = 0;
+    while (i < text.size()) {
+        // Runs of ASCII, the bulk of a settings file, are passed eight bytes at a time.
+        if (text.size() - i >= 8) {
+            uint64_t w;
+            std::memcpy(&w, text.data() + i, 8);
+            if ((w & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         char32_t cp;
         const size_t len = DecodeUtf8(text, i, cp);
-        if (len == 0) {
-            ++malformed;
-            ++i;
-            continue;
-        }
-        if (len >= 3) ++wide;
+        if (len == 0) return Utf8Kind::Invalid;
+        if (len >= 3) kind = Utf8Kind::Wide;
+        else if (len == 2 && kind == Utf8Kind::Ascii) kind = Utf8Kind::Narrow;
         i += len;
     }
-    if (malformed == 0) return std::string(text);
-    if (wide <= malformed) return Cp932ToUtf8(text);
+    return kind;
+}
+
+// True when every byte of the text belongs to a character of code page 932.
+bool IsCp932(std::string_view text) {
+    if (IsAscii(text)) return true;
+    thread_local Converter conv("UTF-8", "CP932");
+    bool whole = true;
+    Convert(conv.get(), text, [&whole](std::string_view, std::string&) {
+        whole = false;
+        return size_t(0);  // nothing more to read
+    });
+    return whole;
+}
+
+}  // namespace
+
+void TLinesCode::Vote(std::string_view part1, std::string_view part2) {
+    const Utf8Kind kind1 = KindOf(part1), kind2 = KindOf(part2);
+    if (kind1 == Utf8Kind::Invalid || kind2 == Utf8Kind::Invalid) {
+        not_utf8_ = true;
+        // Only needed while no line says UTF-8, and only once.
+        if (!cp932_ && !wide_utf8_) cp932_ = IsCp932(part1) && IsCp932(part2);
+    } else if (kind1 == Utf8Kind::Wide || kind2 == Utf8Kind::Wide) {
+        wide_utf8_ = true;
+    }
+}
+
+bool TLinesCode::ReadsAsUtf8(std::string_view part1, std::string_view part2) const {
+    if (!not_utf8_) return true;
+    if (WholeCp932()) return IsAscii(part1) && IsAscii(part2);
+    return IsValidUtf8(part1) && IsValidUtf8(part2);
+}
+
+std::string TLinesCode::Read(std::string_view line) const {
+    return ReadsAsUtf8(line) ? std::string(line) : Cp932ToUtf8(line);
+}
+
+std::string LinesText8ToUtf8(std::string_view text) {
     // Code page 932 never uses a line-end byte inside a character, so lines split alike in
     // either code.
+    const auto each_line = [text](auto&& take) {
+        for (size_t pos = 0; pos < text.size();) {
+            const size_t end = std::min(text.find('\n', pos), text.size() - 1) + 1;
+            take(text.substr(pos, end - pos));
+            pos = end;
+        }
+    };
+    TLinesCode code;
+    each_line([&code](std::string_view line) { code.Vote(line); });
+    if (code.AllUtf8()) return std::string(text);
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t end = std::min(text.find('\n', pos), text.size() - 1) + 1;
-        const std::string_view line = text.substr(pos, end - pos);
-        if (IsValidUtf8(line)) {
-            out += line;
-        } else {
-            out += Cp932ToUtf8(line);
-        }
-        pos = end;
-    }
+    each_line([&code, &out](std::string_view line) { out += code.Read(line); });
     return out;
 }
 

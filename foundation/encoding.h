@@ -12,6 +12,8 @@ namespace encoding {
 
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view text);
+// True when every byte is below 0x80: the same text in UTF-8 and in code page 932.
+bool IsAscii(std::string_view text);
 // True when the text is valid UTF-8 and holds at least one multi-byte sequence.
 bool IsMultiByteUtf8(std::string_view text);
 
@@ -52,12 +54,36 @@ std::string Utf8ToCp932(std::string_view text);
 // texts): UTF-8 when it is valid UTF-8, otherwise code page 932.
 std::string Text8ToUtf8(std::string_view text);
 
-// 8-bit text of many lines that one program writes in UTF-8 and a user may have edited in
-// code page 932 or with a stray byte (settings files). Valid UTF-8 stays as it is. Text that
-// is UTF-8 but for a few bytes (more well-formed characters of three or four bytes than
-// malformed bytes) keeps every line that is valid UTF-8, and only the other lines are read as
-// code page 932; any other text is read whole as code page 932. Two-byte characters count for
-// neither: half-width kana in code page 932 make them by chance, whole lines of them.
+// How the lines of 8-bit text are read that one program writes in UTF-8 and a user may have
+// edited in code page 932 or with a stray byte (settings files). Each line votes with its
+// bytes; then a line that is valid UTF-8 is read as it is and any other as code page 932,
+// unless the text is plainly code page 932 as a whole: some line is not UTF-8 but is code page
+// 932, and no line holds a UTF-8 character of three or four bytes. Such characters stand for
+// UTF-8 (a line that code page 932 writes practically never makes one), while the half-width
+// kana of code page 932 make two-byte ones by chance, whole lines of them; a line that is
+// neither code (a Latin-1 name typed in another editor) says nothing of the others.
+// Whatever lines vote decide: a file written back in parts votes with the parts it writes.
+class TLinesCode {
+public:
+    void Vote(std::string_view line) { Vote(line, {}); }
+    // A line written as two parts joined by ASCII (a key and its value): read as one line.
+    void Vote(std::string_view part1, std::string_view part2);
+    // True when every line that voted is UTF-8: nothing needs reading.
+    bool AllUtf8() const { return !not_utf8_; }
+    // True when the line of these parts is read as UTF-8 (as it is), false for code page 932.
+    bool ReadsAsUtf8(std::string_view part1, std::string_view part2 = {}) const;
+    // The line (or part) as UTF-8.
+    std::string Read(std::string_view line) const;
+
+private:
+    bool WholeCp932() const { return not_utf8_ && cp932_ && !wide_utf8_; }
+
+    bool not_utf8_ = false;   // a line that is not UTF-8 voted
+    bool cp932_ = false;      // one of them is code page 932
+    bool wide_utf8_ = false;  // a line with a UTF-8 character of three or four bytes voted
+};
+
+// 8-bit text of many lines read as TLinesCode decides, every line voting.
 std::string LinesText8ToUtf8(std::string_view text);
 
 // The Shift_JIS lead-byte rule: 0x81..0x9F and 0xE0..0xFC start a two-byte character.

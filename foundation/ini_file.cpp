@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "foundation/encoding.h"
 #include "foundation/errors.h"
@@ -17,6 +18,7 @@
 #include "foundation/file_write.h"
 #include "foundation/names.h"
 #include "foundation/paths.h"
+#include "foundation/string_list.h"
 #include "foundation/unique_fd.h"
 
 namespace {
@@ -97,7 +99,11 @@ TIniFile::Entry& TIniFile::Section::FindOrAdd(std::string_view key, bool& added)
         return const_cast<Entry&>(*e);
     }
     added = true;
-    Entries.push_back({std::string(key), {}});
+    return Append(key, {});
+}
+
+TIniFile::Entry& TIniFile::Section::Append(std::string_view key, std::string_view value) {
+    Entries.push_back({std::string(key), std::string(value)});
     if (Entries.size() > kIndexAbove) {
         if (Index.empty()) {
             for (size_t i = 0; i < Entries.size(); ++i) Index.emplace(Entries[i].Key, i);
@@ -106,6 +112,12 @@ TIniFile::Entry& TIniFile::Section::FindOrAdd(std::string_view key, bool& added)
         }
     }
     return Entries.back();
+}
+
+void TIniFile::Section::Reindex() {
+    if (Index.empty()) return;
+    Index.clear();
+    for (size_t i = 0; i < Entries.size(); ++i) Index.emplace(Entries[i].Key, i);
 }
 
 TIniFile::TIniFile(std::string FileName, Start How, uint64_t MaxBytes)
@@ -118,15 +130,60 @@ TIniFile::TIniFile(std::string FileName, Start How, uint64_t MaxBytes)
     if (FReadFailure.empty()) LoadFromText(std::string(bytes.begin(), bytes.end()));
 }
 
+// The values of a file that were not read as the UTF-8 text they hold, with the bytes they
+// were read from: by place, and by value for a value written at another place (a record that
+// moved up a list when one before it went).
+class TIniBytesRead {
+public:
+    struct AsRead {
+        std::string Value;
+        std::string Line;  // "key=value" as read; empty when the line was read as UTF-8
+    };
+    std::unordered_map<std::string, AsRead> Places;       // PlaceName(section, key)
+    std::unordered_map<std::string, std::string> Values;  // value as read -> the bytes of it
+
+    static std::string PlaceName(std::string_view section, std::string_view key) {
+        return encoding::AsciiLower(section) + '\n' + encoding::AsciiLower(key);
+    }
+};
+
+namespace {
+
+// The name of a section line ("[" first, trimmed): up to the last "]" when the line ends in
+// one, else up to the first "]" (or the end). The rule looks at bytes only, so the name is the
+// same in either code, and "[" + name + "]" reads back as that name, although "]" can be the
+// second byte of a code page 932 character.
+std::string_view SectionName(std::string_view line) {
+    std::string_view body = line.substr(1);
+    if (!body.empty() && body.back() == ']') {
+        body.remove_suffix(1);
+    } else {
+        body = body.substr(0, body.find(']'));
+    }
+    return encoding::TrimView(body);
+}
+
+}  // namespace
+
 void TIniFile::LoadFromText(const std::string& raw) {
     Clear();
-    const std::string converted = encoding::LinesText8ToUtf8(raw);
-    std::string_view all(converted);
-    if (all.size() >= 3 && static_cast<unsigned char>(all[0]) == 0xEF && static_cast<unsigned char>(all[1]) == 0xBB &&
-        static_cast<unsigned char>(all[2]) == 0xBF) {
-        all.remove_prefix(3);
+    FBytesRead.reset();
+    std::string_view all(raw);
+    std::string wide;
+    if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) {
+        // Saved as "Unicode" by a Windows editor: read whole, every character kept.
+        TTolvStringList lines;
+        lines.LoadFromBytes(all, kTextDetect);
+        wide = lines.Text();
+        all = wide;
+    } else if (all.starts_with("\xEF\xBB\xBF")) {
+        all.remove_prefix(3);  // a mark, not a part of the first line
     }
-    Section* current = nullptr;
+    // Sections and keys are read on their bytes first, which are what goes back into the file;
+    // how the lines are read is decided by those that go back.
+    encoding::TLinesCode code;
+    std::unordered_map<std::string, size_t> exact_sections, exact_keys;
+    size_t current = SIZE_MAX;
     int64_t lines = 0;
     size_t pos = 0;
     while (pos <= all.size()) {
@@ -138,21 +195,117 @@ void TIniFile::LoadFromText(const std::string& raw) {
         ++lines;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
-            const size_t close = line.find(']');
-            const size_t length = close == std::string_view::npos ? std::string_view::npos : close - 1;
-            current = &SectionFor(encoding::TrimView(line.substr(1, length)));
+            const std::string_view name = SectionName(line);
+            const size_t before = FSections.size();
+            current = ReadSection(name, exact_sections);
+            if (FSections.size() > before) code.Vote(name);
             continue;
         }
         const size_t eq = line.find('=');
-        if (eq == std::string_view::npos || current == nullptr) continue;
+        if (eq == std::string_view::npos || current == SIZE_MAX) continue;
         const std::string_view key = encoding::TrimView(line.substr(0, eq));
         if (key.empty()) continue;
-        // The first of duplicate keys wins: later ones are kept out.
-        bool added = false;
-        Entry& entry = current->FindOrAdd(key, added);
-        if (added) entry.Value = encoding::TrimView(line.substr(eq + 1));
+        const std::string_view value = encoding::TrimView(line.substr(eq + 1));
+        if (ReadEntry(current, key, value, exact_keys)) code.Vote(key, value);
     }
     FLineCount = static_cast<int32_t>(std::min<int64_t>(lines, INT32_MAX));
+    if (!code.AllUtf8()) ReadLines(code);
+}
+
+// ASCII names read alike in either code and are compared without case. Other names are one
+// only when their bytes are: bytes that differ in the case of an ASCII letter can be two
+// characters of code page 932, and names that read alike may have been read from different
+// bytes, each of which goes back as it came (lookups find the first).
+size_t TIniFile::ReadSection(std::string_view name, std::unordered_map<std::string, size_t>& exact) {
+    if (encoding::IsAscii(name)) return SectionFor(name);
+    const auto [it, added] = exact.try_emplace(std::string(name), FSections.size());
+    if (added) {
+        FSections.push_back({std::string(name), {}, {}});
+        FSectionIndex.emplace(FSections.back().Name, it->second);
+    }
+    return it->second;
+}
+
+bool TIniFile::ReadEntry(size_t section, std::string_view key, std::string_view value,
+                         std::unordered_map<std::string, size_t>& exact) {
+    Section& s = FSections[section];
+    // The first of duplicate keys wins: later ones are kept out.
+    if (encoding::IsAscii(key)) {
+        bool added = false;
+        Entry& entry = s.FindOrAdd(key, added);
+        if (added) entry.Value = value;
+        return added;
+    }
+    std::string place(reinterpret_cast<const char*>(&section), sizeof section);
+    place += key;
+    if (!exact.try_emplace(std::move(place), 0).second) return false;
+    s.Append(key, value);
+    return true;
+}
+
+void TIniFile::ReadLines(const encoding::TLinesCode& code) {
+    bool names_changed = false;
+    for (size_t si = 0; si < FSections.size(); ++si) {
+        Section& s = FSections[si];
+        if (!code.ReadsAsUtf8(s.Name)) {
+            std::string name = encoding::Cp932ToUtf8(s.Name);
+            if (name != s.Name) {
+                FNamesRead.emplace(si, std::exchange(s.Name, std::move(name)));
+                names_changed = true;
+            }
+        }
+        bool keys_changed = false;
+        for (size_t ei = 0; ei < s.Entries.size(); ++ei) {
+            Entry& e = s.Entries[ei];
+            if (code.ReadsAsUtf8(e.Key, e.Value)) continue;
+            std::string key = encoding::Cp932ToUtf8(e.Key);
+            std::string value = encoding::Cp932ToUtf8(e.Value);
+            if (key == e.Key && value == e.Value) continue;
+            keys_changed = keys_changed || key != e.Key;
+            FLinesRead.emplace(Place(si, ei), e.Key + "=" + e.Value);
+            e.Key = std::move(key);
+            e.Value = std::move(value);
+        }
+        if (keys_changed) s.Reindex();
+    }
+    if (names_changed) {
+        FSectionIndex.clear();
+        for (size_t si = 0; si < FSections.size(); ++si) FSectionIndex.emplace(FSections[si].Name, si);
+    }
+    if (FLinesRead.empty()) return;
+    // What the writes find: first the bytes of each value by value, then by place those values
+    // and the places where one of them was read as UTF-8 (which stays UTF-8 there).
+    auto read = std::make_shared<TIniBytesRead>();
+    const auto each_entry = [this](auto&& take) {
+        for (size_t si = 0; si < FSections.size(); ++si) {
+            for (size_t ei = 0; ei < FSections[si].Entries.size(); ++ei) {
+                const auto line = FLinesRead.find(Place(si, ei));
+                take(FSections[si], FSections[si].Entries[ei], line == FLinesRead.end() ? nullptr : &line->second);
+            }
+        }
+    };
+    each_entry([&read](const Section&, const Entry& e, const std::string* line) {
+        if (line) read->Values.emplace(e.Value, line->substr(line->find('=') + 1));
+    });
+    each_entry([&read](const Section& s, const Entry& e, const std::string* line) {
+        if (line) {
+            read->Places.emplace(TIniBytesRead::PlaceName(s.Name, e.Key), TIniBytesRead::AsRead{e.Value, *line});
+        } else if (!encoding::IsAscii(e.Value) && read->Values.contains(e.Value)) {
+            read->Places.emplace(TIniBytesRead::PlaceName(s.Name, e.Key), TIniBytesRead::AsRead{e.Value, {}});
+        }
+    });
+    FBytesRead = std::move(read);
+}
+
+std::string TIniFile::LineAsRead(std::string_view section, std::string_view key, const std::string& value) const {
+    if (!FBytesRead) return {};
+    const auto place = FBytesRead->Places.find(TIniBytesRead::PlaceName(section, key));
+    if (place != FBytesRead->Places.end() && place->second.Value == value) return place->second.Line;
+    // A key of another code would make the line one of mixed codes.
+    if (!encoding::IsAscii(key)) return {};
+    const auto bytes = FBytesRead->Values.find(value);
+    if (bytes == FBytesRead->Values.end()) return {};
+    return std::string(key) + "=" + bytes->second;
 }
 
 std::string TIniFile::ToText() const {
@@ -163,9 +316,20 @@ std::string TIniFile::ToText() const {
     }
     std::string out;
     out.reserve(size);
-    for (const Section& s : FSections) {
-        out.append("[").append(s.Name).append("]\r\n");
-        for (const Entry& e : s.Entries) out.append(e.Key).append("=").append(e.Value).append("\r\n");
+    for (size_t si = 0; si < FSections.size(); ++si) {
+        const Section& s = FSections[si];
+        const auto name = FNamesRead.find(si);
+        out.append("[").append(name == FNamesRead.end() ? s.Name : name->second).append("]\r\n");
+        for (size_t ei = 0; ei < s.Entries.size(); ++ei) {
+            if (!FLinesRead.empty()) {
+                const auto line = FLinesRead.find(Place(si, ei));
+                if (line != FLinesRead.end()) {
+                    out.append(line->second).append("\r\n");
+                    continue;
+                }
+            }
+            out.append(s.Entries[ei].Key).append("=").append(s.Entries[ei].Value).append("\r\n");
+        }
         out.append("\r\n");
     }
     return out;
@@ -176,12 +340,12 @@ const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
     return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
 }
 
-TIniFile::Section& TIniFile::SectionFor(std::string_view name) {
+size_t TIniFile::SectionFor(std::string_view name) {
     const auto it = FSectionIndex.find(name);
-    if (it != FSectionIndex.end()) return FSections[it->second];
+    if (it != FSectionIndex.end()) return it->second;
     FSections.push_back({std::string(name), {}, {}});
     FSectionIndex.emplace(FSections.back().Name, FSections.size() - 1);
-    return FSections.back();
+    return FSections.size() - 1;
 }
 
 const TIniFile::Entry* TIniFile::FindEntry(std::string_view section, std::string_view key) const {
@@ -213,8 +377,21 @@ bool TIniFile::ValueExists(const std::string& Section, const std::string& Key) c
 
 void TIniFile::WriteString(const std::string& SectionName, const std::string& Key, const std::string& Value) {
     // A key or value with leading/trailing blanks would not read back the same; keys are ours.
+    std::string value = OneLine(Value);
+    const size_t si = SectionFor(SectionName);
+    Section& s = FSections[si];
     bool added = false;
-    SectionFor(SectionName).FindOrAdd(Key, added).Value = OneLine(Value);
+    Entry& entry = s.FindOrAdd(Key, added);
+    // An unchanged value keeps the bytes it was read from.
+    if (!added && entry.Value == value) return;
+    const uint64_t place = Place(si, static_cast<size_t>(&entry - s.Entries.data()));
+    std::string line = LineAsRead(SectionName, Key, value);
+    entry.Value = std::move(value);
+    if (line.empty()) {
+        FLinesRead.erase(place);
+    } else {
+        FLinesRead.insert_or_assign(place, std::move(line));
+    }
 }
 
 void TIniFile::WriteInteger(const std::string& Section, const std::string& Key, int32_t Value) {
@@ -228,6 +405,8 @@ void TIniFile::WriteBool(const std::string& Section, const std::string& Key, boo
 void TIniFile::Clear() {
     FSections.clear();
     FSectionIndex.clear();
+    FLinesRead.clear();
+    FNamesRead.clear();
     FLineCount = 0;
 }
 

@@ -66,6 +66,7 @@ void TPodCastList::LoadFromFile(const std::string& FileName) {
     std::error_code ec;
     if (!std::filesystem::exists(FileName, ec)) return;
     FItems.clear();
+    FBytesRead = ini.BytesRead();
     // Missing sections give empty episodes, but never more than the file has lines: a Count
     // edited to two thousand million must not fill the memory.
     const int count = std::min(ini.ReadInteger("RSSURLData", "Count", 0), ini.LineCount());
@@ -89,6 +90,7 @@ void TPodCastList::LoadFromFile(const std::string& FileName) {
 void TPodCastList::SaveToFile(const std::string& FileName) const {
     if (!FUnreadFile.empty() && FileName == FUnreadFile) throw EFileError(FUnreadFailure);
     TIniFile ini(FileName, TIniFile::Start::Empty, kMaxListBytes);
+    ini.KeepBytesRead(FBytesRead);
     ini.WriteInteger("RSSURLData", "Count", Count());
     for (int n = 0; n < Count(); ++n) {
         const TPodCastItem& item = *FItems[static_cast<size_t>(n)];

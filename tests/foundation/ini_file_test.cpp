@@ -98,6 +98,19 @@ TEST(IniFile, AStrayByteGarblesNoUtf8LineWhileACp932FileReadsWhole) {
     EXPECT_EQ(old.ReadString("Feed", "Name", ""), "ニュース");
 }
 
+TEST(IniFile, AByteOrderMarkIsNoPartOfTheFirstSection) {
+    TempDir dir;
+    const std::string path =
+        dir.Write("bom.ini", "\xEF\xBB\xBF[Feed]\r\nName=News\r\nGenre=Caf\xE9\r\n[Other]\r\nA=1\r\n");
+    {
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("Feed", "Name", ""), "News");
+        ini.WriteString("Other", "A", "2");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadFileText(path), "[Feed]\r\nName=News\r\nGenre=Caf\xE9\r\n\r\n[Other]\r\nA=2\r\n\r\n");
+}
+
 TEST(IniFile, UnwritableFileThrowsNamingIt) {
     TempDir dir;
     TIniFile ini(dir / "missing-folder/x.ini");
