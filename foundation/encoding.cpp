@@ -365,20 +365,20 @@ Utf8Kind KindOf(std::string_view text) {
     Utf8Kind kind = Utf8Kind::Ascii;
     size_t i = 0;
     while (i < text.size()) {
-        // Runs of ASCII, the bulk of a settings file, are passed eight bytes at a time.
-        if (text.size() - i >= 8) {
+        if (static_cast<uint8_t>(text[i]) < 0x80) {
+            // Runs of ASCII, the bulk of a settings file, are passed eight bytes at a time.
             uint64_t w;
-            std::memcpy(&w, text.data() + i, 8);
-            if ((w & 0x8080808080808080ull) == 0) {
+            if (text.size() - i >= 8 && (std::memcpy(&w, text.data() + i, 8), (w & 0x8080808080808080ull) == 0)) {
                 i += 8;
-                continue;
+            } else {
+                ++i;
             }
+            continue;
         }
         char32_t cp;
         const size_t len = DecodeUtf8(text, i, cp);
         if (len == 0) return Utf8Kind::Invalid;
-        if (len >= 3) kind = Utf8Kind::Wide;
-        else if (len == 2 && kind == Utf8Kind::Ascii) kind = Utf8Kind::Narrow;
+        kind = len >= 3 ? Utf8Kind::Wide : std::max(kind, Utf8Kind::Narrow);
         i += len;
     }
     return kind;

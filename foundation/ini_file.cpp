@@ -120,6 +120,10 @@ void TIniFile::Section::Reindex() {
     for (size_t i = 0; i < Entries.size(); ++i) Index.emplace(Entries[i].Key, i);
 }
 
+const TIniFile::LineBytes* TIniFile::Section::LineRead(size_t entry) const {
+    return entry < LinesRead.size() && LinesRead[entry] ? &LinesRead[entry] : nullptr;
+}
+
 TIniFile::TIniFile(std::string FileName, Start How, uint64_t MaxBytes)
     : FFileName(std::move(FileName)), FMaxBytes(MaxBytes) {
     if (How == Start::Empty || FFileName.empty()) return;
@@ -130,21 +134,18 @@ TIniFile::TIniFile(std::string FileName, Start How, uint64_t MaxBytes)
     if (FReadFailure.empty()) LoadFromText(std::string(bytes.begin(), bytes.end()));
 }
 
-// The values of a file that were not read as the UTF-8 text they hold, with the bytes they
-// were read from: by place, and by value for a value written at another place (a record that
-// moved up a list when one before it went).
 class TIniBytesRead {
 public:
-    struct AsRead {
-        std::string Value;
-        std::string Line;  // "key=value" as read; empty when the line was read as UTF-8
-    };
-    std::unordered_map<std::string, AsRead> Places;       // PlaceName(section, key)
-    std::unordered_map<std::string, std::string> Values;  // value as read -> the bytes of it
+    TIniBytesRead(std::vector<TIniFile::Section> sections, TIniFile::NameIndex index)
+        : Sections(std::move(sections)), SectionIndex(std::move(index)) {}
 
-    static std::string PlaceName(std::string_view section, std::string_view key) {
-        return encoding::AsciiLower(section) + '\n' + encoding::AsciiLower(key);
+    const TIniFile::Section* Find(std::string_view name) const {
+        const auto it = SectionIndex.find(name);
+        return it == SectionIndex.end() ? nullptr : &Sections[it->second];
     }
+
+    const std::vector<TIniFile::Section> Sections;
+    const TIniFile::NameIndex SectionIndex;
 };
 
 namespace {
@@ -166,8 +167,12 @@ std::string_view SectionName(std::string_view line) {
 }  // namespace
 
 void TIniFile::LoadFromText(const std::string& raw) {
-    Clear();
+    FLinesNotUtf8 = false;
     FBytesRead.reset();
+    FLastSectionRead = nullptr;
+    FValuesRead.clear();
+    FValuesReadMade = false;
+    Clear();
     std::string_view all(raw);
     std::string wide;
     if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) {
@@ -220,7 +225,7 @@ size_t TIniFile::ReadSection(std::string_view name, std::unordered_map<std::stri
     if (encoding::IsAscii(name)) return SectionFor(name);
     const auto [it, added] = exact.try_emplace(std::string(name), FSections.size());
     if (added) {
-        FSections.push_back({std::string(name), {}, {}});
+        FSections.push_back({std::string(name), {}, {}, {}, {}});
         FSectionIndex.emplace(FSections.back().Name, it->second);
     }
     return it->second;
@@ -245,12 +250,11 @@ bool TIniFile::ReadEntry(size_t section, std::string_view key, std::string_view 
 
 void TIniFile::ReadLines(const encoding::TLinesCode& code) {
     bool names_changed = false;
-    for (size_t si = 0; si < FSections.size(); ++si) {
-        Section& s = FSections[si];
+    for (Section& s : FSections) {
         if (!code.ReadsAsUtf8(s.Name)) {
             std::string name = encoding::Cp932ToUtf8(s.Name);
             if (name != s.Name) {
-                FNamesRead.emplace(si, std::exchange(s.Name, std::move(name)));
+                s.NameRead = std::exchange(s.Name, std::move(name));
                 names_changed = true;
             }
         }
@@ -262,50 +266,57 @@ void TIniFile::ReadLines(const encoding::TLinesCode& code) {
             std::string value = encoding::Cp932ToUtf8(e.Value);
             if (key == e.Key && value == e.Value) continue;
             keys_changed = keys_changed || key != e.Key;
-            FLinesRead.emplace(Place(si, ei), e.Key + "=" + e.Value);
+            if (s.LinesRead.empty()) s.LinesRead.resize(s.Entries.size());
+            s.LinesRead[ei] = std::make_shared<const std::string>(e.Key + "=" + e.Value);
             e.Key = std::move(key);
             e.Value = std::move(value);
+            FLinesNotUtf8 = true;
         }
         if (keys_changed) s.Reindex();
     }
+    FLinesNotUtf8 = FLinesNotUtf8 || names_changed;
     if (names_changed) {
         FSectionIndex.clear();
         for (size_t si = 0; si < FSections.size(); ++si) FSectionIndex.emplace(FSections[si].Name, si);
     }
-    if (FLinesRead.empty()) return;
-    // What the writes find: first the bytes of each value by value, then by place those values
-    // and the places where one of them was read as UTF-8 (which stays UTF-8 there).
-    auto read = std::make_shared<TIniBytesRead>();
-    const auto each_entry = [this](auto&& take) {
-        for (size_t si = 0; si < FSections.size(); ++si) {
-            for (size_t ei = 0; ei < FSections[si].Entries.size(); ++ei) {
-                const auto line = FLinesRead.find(Place(si, ei));
-                take(FSections[si], FSections[si].Entries[ei], line == FLinesRead.end() ? nullptr : &line->second);
-            }
-        }
-    };
-    each_entry([&read](const Section&, const Entry& e, const std::string* line) {
-        if (line) read->Values.emplace(e.Value, line->substr(line->find('=') + 1));
-    });
-    each_entry([&read](const Section& s, const Entry& e, const std::string* line) {
-        if (line) {
-            read->Places.emplace(TIniBytesRead::PlaceName(s.Name, e.Key), TIniBytesRead::AsRead{e.Value, *line});
-        } else if (!encoding::IsAscii(e.Value) && read->Values.contains(e.Value)) {
-            read->Places.emplace(TIniBytesRead::PlaceName(s.Name, e.Key), TIniBytesRead::AsRead{e.Value, {}});
-        }
-    });
-    FBytesRead = std::move(read);
 }
 
-std::string TIniFile::LineAsRead(std::string_view section, std::string_view key, const std::string& value) const {
-    if (!FBytesRead) return {};
-    const auto place = FBytesRead->Places.find(TIniBytesRead::PlaceName(section, key));
-    if (place != FBytesRead->Places.end() && place->second.Value == value) return place->second.Line;
-    // A key of another code would make the line one of mixed codes.
-    if (!encoding::IsAscii(key)) return {};
-    const auto bytes = FBytesRead->Values.find(value);
-    if (bytes == FBytesRead->Values.end()) return {};
-    return std::string(key) + "=" + bytes->second;
+void TIniFile::KeepBytesRead(std::shared_ptr<const TIniBytesRead> Read) {
+    FBytesRead = std::move(Read);
+    FLastSectionRead = nullptr;
+    FValuesRead.clear();
+    FValuesReadMade = false;
+}
+
+TIniFile::LineBytes TIniFile::LineAsRead(std::string_view section, std::string_view key, const std::string& value) {
+    if (!FBytesRead) return nullptr;
+    // At its place, the bytes of that place as read, when it was read with that value.
+    // A record's keys are written one after another: its section is looked up once.
+    if (!FLastSectionRead || !NoCaseEqual()(FLastSectionRead->Name, section)) {
+        FLastSectionRead = FBytesRead->Find(section);
+    }
+    if (const Section* s = FLastSectionRead) {
+        if (const Entry* e = s->Find(key); e && e->Value == value) {
+            const LineBytes* line = s->LineRead(static_cast<size_t>(e - s->Entries.data()));
+            return line ? *line : nullptr;
+        }
+    }
+    // ASCII is the same in every code (bytes of another code never read as ASCII), and a key
+    // of another code would make the line one of mixed codes.
+    if (encoding::IsAscii(value) || !encoding::IsAscii(key)) return nullptr;
+    // Elsewhere, the bytes of the first place it was read from.
+    if (!FValuesReadMade) {
+        FValuesReadMade = true;
+        for (const Section& s : FBytesRead->Sections) {
+            for (size_t ei = 0; ei < s.LinesRead.size(); ++ei) {
+                if (const LineBytes& line = s.LinesRead[ei]) FValuesRead.emplace(s.Entries[ei].Value, line.get());
+            }
+        }
+    }
+    const auto read = FValuesRead.find(value);
+    if (read == FValuesRead.end()) return nullptr;
+    const std::string_view line(*read->second);
+    return std::make_shared<const std::string>(std::string(key) + "=" + std::string(line.substr(line.find('=') + 1)));
 }
 
 std::string TIniFile::ToText() const {
@@ -316,19 +327,14 @@ std::string TIniFile::ToText() const {
     }
     std::string out;
     out.reserve(size);
-    for (size_t si = 0; si < FSections.size(); ++si) {
-        const Section& s = FSections[si];
-        const auto name = FNamesRead.find(si);
-        out.append("[").append(name == FNamesRead.end() ? s.Name : name->second).append("]\r\n");
+    for (const Section& s : FSections) {
+        out.append("[").append(s.NameRead.empty() ? s.Name : s.NameRead).append("]\r\n");
         for (size_t ei = 0; ei < s.Entries.size(); ++ei) {
-            if (!FLinesRead.empty()) {
-                const auto line = FLinesRead.find(Place(si, ei));
-                if (line != FLinesRead.end()) {
-                    out.append(line->second).append("\r\n");
-                    continue;
-                }
+            if (const LineBytes* line = s.LineRead(ei)) {
+                out.append(**line).append("\r\n");
+            } else {
+                out.append(s.Entries[ei].Key).append("=").append(s.Entries[ei].Value).append("\r\n");
             }
-            out.append(s.Entries[ei].Key).append("=").append(s.Entries[ei].Value).append("\r\n");
         }
         out.append("\r\n");
     }
@@ -343,7 +349,7 @@ const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
 size_t TIniFile::SectionFor(std::string_view name) {
     const auto it = FSectionIndex.find(name);
     if (it != FSectionIndex.end()) return it->second;
-    FSections.push_back({std::string(name), {}, {}});
+    FSections.push_back({std::string(name), {}, {}, {}, {}});
     FSectionIndex.emplace(FSections.back().Name, FSections.size() - 1);
     return FSections.size() - 1;
 }
@@ -376,6 +382,8 @@ bool TIniFile::ValueExists(const std::string& Section, const std::string& Key) c
 }
 
 void TIniFile::WriteString(const std::string& SectionName, const std::string& Key, const std::string& Value) {
+    // The file as read, where a line was not read as UTF-8, goes aside before the first change.
+    if (FLinesNotUtf8 && !FBytesRead) FBytesRead = std::make_shared<const TIniBytesRead>(FSections, FSectionIndex);
     // A key or value with leading/trailing blanks would not read back the same; keys are ours.
     std::string value = OneLine(Value);
     const size_t si = SectionFor(SectionName);
@@ -384,14 +392,12 @@ void TIniFile::WriteString(const std::string& SectionName, const std::string& Ke
     Entry& entry = s.FindOrAdd(Key, added);
     // An unchanged value keeps the bytes it was read from.
     if (!added && entry.Value == value) return;
-    const uint64_t place = Place(si, static_cast<size_t>(&entry - s.Entries.data()));
-    std::string line = LineAsRead(SectionName, Key, value);
+    const size_t ei = static_cast<size_t>(&entry - s.Entries.data());
+    LineBytes line = LineAsRead(SectionName, Key, value);
     entry.Value = std::move(value);
-    if (line.empty()) {
-        FLinesRead.erase(place);
-    } else {
-        FLinesRead.insert_or_assign(place, std::move(line));
-    }
+    if (!line && ei >= s.LinesRead.size()) return;
+    if (ei >= s.LinesRead.size()) s.LinesRead.resize(s.Entries.size());
+    s.LinesRead[ei] = std::move(line);
 }
 
 void TIniFile::WriteInteger(const std::string& Section, const std::string& Key, int32_t Value) {
@@ -403,10 +409,12 @@ void TIniFile::WriteBool(const std::string& Section, const std::string& Key, boo
 }
 
 void TIniFile::Clear() {
+    // The file as read goes aside for the writes that follow, once.
+    if (FLinesNotUtf8 && !FBytesRead) {
+        FBytesRead = std::make_shared<const TIniBytesRead>(std::move(FSections), std::move(FSectionIndex));
+    }
     FSections.clear();
     FSectionIndex.clear();
-    FLinesRead.clear();
-    FNamesRead.clear();
     FLineCount = 0;
 }
 

@@ -21,8 +21,8 @@
 // the memory when read whole.
 inline constexpr uint64_t kMaxIniFileBytes = 16u << 20;
 
-// What values a settings file was read from, where a line was not read as the UTF-8 text it
-// holds (see TIniFile::BytesRead).
+// A settings file as it was read, with the bytes of the lines that were not read as the UTF-8
+// text they hold (see TIniFile::BytesRead).
 class TIniBytesRead;
 namespace encoding {
 class TLinesCode;
@@ -60,14 +60,14 @@ public:
     void WriteInteger(const std::string& Section, const std::string& Key, int32_t Value);
     void WriteBool(const std::string& Section, const std::string& Key, bool Value);
 
-    // Drops every section and key; what the file was read from is still known to the writes.
+    // Drops every section and key; the file as read is still known to the writes (BytesRead).
     void Clear();
-    // The bytes that values of the file as last read came from, where they were not read as
-    // UTF-8: a caller that writes the file again whole from its own records (Start::Empty)
-    // hands them to the new file, so that the values it did not change go back as they were.
-    // Null when every line was read as UTF-8.
+    // The file as last read, once cleared or written to, when a line of it was not read as
+    // UTF-8 (else null): a caller that writes the file again whole from its own records
+    // (Start::Empty) hands it to the new file, so that the values it did not change go back as
+    // they were read.
     std::shared_ptr<const TIniBytesRead> BytesRead() const { return FBytesRead; }
-    void KeepBytesRead(std::shared_ptr<const TIniBytesRead> Read) { FBytesRead = std::move(Read); }
+    void KeepBytesRead(std::shared_ptr<const TIniBytesRead> Read);
     // Empty when the file was read or is missing; else the Japanese sentence that names the
     // file, says why it was not read and that it is kept as it is.
     const std::string& ReadFailure() const { return FReadFailure; }
@@ -91,6 +91,7 @@ private:
         bool operator()(std::string_view a, std::string_view b) const;
     };
     using NameIndex = std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual>;
+    using LineBytes = std::shared_ptr<const std::string>;
 
     struct Entry {
         std::string Key;
@@ -101,13 +102,20 @@ private:
         std::vector<Entry> Entries;
         // Key -> position in Entries, kept only for sections too long to search key by key.
         NameIndex Index;
+        // The bytes that go back into the file in place of the text, where a line was not read
+        // as UTF-8 and holds what was read: the name's, and each entry's line ("key=value", by
+        // position in Entries; null for none), shared with the files written from this one.
+        std::string NameRead;
+        std::vector<LineBytes> LinesRead;
         const Entry* Find(std::string_view key) const;
         // The entry of that key, appended (with an empty value) when there is none.
         Entry& FindOrAdd(std::string_view key, bool& added);
         Entry& Append(std::string_view key, std::string_view value);
         // Builds the index again after keys changed (the first of equal keys found).
         void Reindex();
+        const LineBytes* LineRead(size_t entry) const;
     };
+    friend class TIniBytesRead;
     const Section* FindSection(std::string_view name) const;
     size_t SectionFor(std::string_view name);
     const Entry* FindEntry(std::string_view section, std::string_view key) const;
@@ -119,9 +127,7 @@ private:
     // Turns the names and values read into UTF-8 as the vote decided.
     void ReadLines(const encoding::TLinesCode& code);
     // The line that a value written at that place goes back as; empty for UTF-8.
-    std::string LineAsRead(std::string_view section, std::string_view key, const std::string& value) const;
-
-    static uint64_t Place(size_t section, size_t entry) { return uint64_t(section) << 32 | entry; }
+    LineBytes LineAsRead(std::string_view section, std::string_view key, const std::string& value);
 
     std::string FFileName;
     uint64_t FMaxBytes;
@@ -129,9 +135,12 @@ private:
     std::vector<Section> FSections;
     NameIndex FSectionIndex;  // section name -> position in FSections
     int32_t FLineCount = 0;
-    // The lines and section names that go back as the bytes they were read from, by place
-    // (Place(section, entry); a section by its position): only those not read as UTF-8.
-    std::unordered_map<uint64_t, std::string> FLinesRead;
-    std::unordered_map<size_t, std::string> FNamesRead;
+    bool FLinesNotUtf8 = false;  // a line of the text last read was not read as UTF-8
+    // The file as read, set aside by the first Clear or write when a line was not read as UTF-8.
     std::shared_ptr<const TIniBytesRead> FBytesRead;
+    const Section* FLastSectionRead = nullptr;  // in FBytesRead, the last one written to
+    // The first line of FBytesRead that each value was read from, where not read as UTF-8: made
+    // when a write first looks for a value read elsewhere (a record moved up a list).
+    std::unordered_map<std::string_view, const std::string*> FValuesRead;
+    bool FValuesReadMade = false;
 };

@@ -66,7 +66,6 @@ void TPodCastList::LoadFromFile(const std::string& FileName) {
     std::error_code ec;
     if (!std::filesystem::exists(FileName, ec)) return;
     FItems.clear();
-    FBytesRead = ini.BytesRead();
     // Missing sections give empty episodes, but never more than the file has lines: a Count
     // edited to two thousand million must not fill the memory.
     const int count = std::min(ini.ReadInteger("RSSURLData", "Count", 0), ini.LineCount());
@@ -85,6 +84,9 @@ void TPodCastList::LoadFromFile(const std::string& FileName) {
         item->URL = ini.ReadString(s, "URL", "");
         FItems.push_back(std::move(item));
     }
+    // What the file was read from, for the save (the whole file is rewritten from the list).
+    ini.Clear();
+    FBytesRead = ini.BytesRead();
 }
 
 void TPodCastList::SaveToFile(const std::string& FileName) const {
