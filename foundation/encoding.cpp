@@ -357,12 +357,8 @@ std::string Text8ToUtf8(std::string_view text) { return IsValidUtf8(text) ? std:
 
 namespace {
 
-enum class Utf8Kind { Ascii, Narrow, Wide, Invalid };
-
-// What a line is as UTF-8: plain ASCII, characters of at most two bytes, some of three or four,
-// or not UTF-8 at all.
-Utf8Kind KindOf(std::string_view text) {
-    Utf8Kind kind = Utf8Kind::Ascii;
+TLineKind KindOf(std::string_view text) {
+    TLineKind kind = TLineKind::Ascii;
     size_t i = 0;
     while (i < text.size()) {
         if (static_cast<uint8_t>(text[i]) < 0x80) {
@@ -377,46 +373,34 @@ Utf8Kind KindOf(std::string_view text) {
         }
         char32_t cp;
         const size_t len = DecodeUtf8(text, i, cp);
-        if (len == 0) return Utf8Kind::Invalid;
-        kind = len >= 3 ? Utf8Kind::Wide : std::max(kind, Utf8Kind::Narrow);
+        if (len == 0) return TLineKind::NotUtf8;
+        kind = len >= 3 ? TLineKind::Wide : std::max(kind, TLineKind::Narrow);
         i += len;
     }
     return kind;
 }
 
-// True when every byte of the text belongs to a character of code page 932.
-bool IsCp932(std::string_view text) {
-    if (IsAscii(text)) return true;
-    thread_local Converter conv("UTF-8", "CP932");
-    bool whole = true;
-    Convert(conv.get(), text, [&whole](std::string_view, std::string&) {
-        whole = false;
-        return size_t(0);  // nothing more to read
-    });
-    return whole;
-}
-
 }  // namespace
 
-void TLinesCode::Vote(std::string_view part1, std::string_view part2) {
-    const Utf8Kind kind1 = KindOf(part1), kind2 = KindOf(part2);
-    if (kind1 == Utf8Kind::Invalid || kind2 == Utf8Kind::Invalid) {
-        not_utf8_ = true;
-        // Only needed while no line says UTF-8, and only once.
-        if (!cp932_ && !wide_utf8_) cp932_ = IsCp932(part1) && IsCp932(part2);
-    } else if (kind1 == Utf8Kind::Wide || kind2 == Utf8Kind::Wide) {
-        wide_utf8_ = true;
+TLineKind LineKindOf(std::string_view part1, std::string_view part2) {
+    return std::max(KindOf(part1), part2.empty() ? TLineKind::Ascii : KindOf(part2));
+}
+
+void TLinesCode::Vote(TLineKind kind, bool cp932) {
+    if (kind == TLineKind::NotUtf8) {
+        ++not_utf8_;
+        if (cp932) ++cp932_;
+    } else if (kind == TLineKind::Wide) {
+        ++wide_;
     }
 }
 
-bool TLinesCode::ReadsAsUtf8(std::string_view part1, std::string_view part2) const {
-    if (!not_utf8_) return true;
-    if (WholeCp932()) return IsAscii(part1) && IsAscii(part2);
-    return IsValidUtf8(part1) && IsValidUtf8(part2);
-}
-
-std::string TLinesCode::Read(std::string_view line) const {
-    return ReadsAsUtf8(line) ? std::string(line) : Cp932ToUtf8(line);
+bool TLinesCode::ReadsAsUtf8(TLineKind kind) const {
+    switch (kind) {
+        case TLineKind::NotUtf8: return false;
+        case TLineKind::Narrow: return cp932_ <= wide_;
+        default: return true;
+    }
 }
 
 std::string LinesText8ToUtf8(std::string_view text) {
@@ -430,11 +414,20 @@ std::string LinesText8ToUtf8(std::string_view text) {
         }
     };
     TLinesCode code;
-    each_line([&code](std::string_view line) { code.Vote(line); });
+    each_line([&code](std::string_view line) {
+        const TLineKind kind = LineKindOf(line);
+        code.Vote(kind, kind == TLineKind::NotUtf8 && Cp932ToUtf8(line).find("\xEF\xBF\xBD") == std::string::npos);
+    });
     if (code.AllUtf8()) return std::string(text);
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    each_line([&code, &out](std::string_view line) { out += code.Read(line); });
+    each_line([&code, &out](std::string_view line) {
+        if (code.ReadsAsUtf8(LineKindOf(line))) {
+            out += line;
+        } else {
+            out += Cp932ToUtf8(line);
+        }
+    });
     return out;
 }
 

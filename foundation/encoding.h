@@ -54,33 +54,36 @@ std::string Utf8ToCp932(std::string_view text);
 // texts): UTF-8 when it is valid UTF-8, otherwise code page 932.
 std::string Text8ToUtf8(std::string_view text);
 
+// What a line of 8-bit text is as UTF-8: plain ASCII, UTF-8 with characters of at most two
+// bytes, UTF-8 with one of three or four bytes, or no UTF-8 at all. A line written as two parts
+// joined by ASCII (a key and its value) is one line.
+enum class TLineKind { Ascii, Narrow, Wide, NotUtf8 };
+TLineKind LineKindOf(std::string_view part1, std::string_view part2 = {});
+
 // How the lines of 8-bit text are read that one program writes in UTF-8 and a user may have
-// edited in code page 932 or with a stray byte (settings files). Each line votes with its
-// bytes; then a line that is valid UTF-8 is read as it is and any other as code page 932,
-// unless the text is plainly code page 932 as a whole: some line is not UTF-8 but is code page
-// 932, and no line holds a UTF-8 character of three or four bytes. Such characters stand for
-// UTF-8 (a line that code page 932 writes practically never makes one), while the half-width
-// kana of code page 932 make two-byte ones by chance, whole lines of them; a line that is
-// neither code (a Latin-1 name typed in another editor) says nothing of the others.
-// Whatever lines vote decide: a file written back in parts votes with the parts it writes.
+// edited in code page 932 or with a stray byte (settings files). A line that is not UTF-8 is
+// read as code page 932, and one with a UTF-8 character of three or four bytes as UTF-8: text
+// in code page 932 practically never makes one. The half-width kana of code page 932 make
+// two-byte ones by chance, whole lines of them, so a line of two-byte characters is read as
+// the file leans: as code page 932 when more lines are plainly code page 932 (not UTF-8, and
+// every byte a character of code page 932) than hold a wide UTF-8 character. A line that is
+// neither code (a Latin-1 name typed in another editor) leans neither way. Whatever lines
+// vote decide: a file written back in parts votes with the parts it writes, so that reading
+// it again reads it the same.
 class TLinesCode {
 public:
-    void Vote(std::string_view line) { Vote(line, {}); }
-    // A line written as two parts joined by ASCII (a key and its value): read as one line.
-    void Vote(std::string_view part1, std::string_view part2);
-    // True when every line that voted is UTF-8: nothing needs reading.
-    bool AllUtf8() const { return !not_utf8_; }
-    // True when the line of these parts is read as UTF-8 (as it is), false for code page 932.
-    bool ReadsAsUtf8(std::string_view part1, std::string_view part2 = {}) const;
-    // The line (or part) as UTF-8.
-    std::string Read(std::string_view line) const;
+    // One line; for one that is not UTF-8, whether all its bytes are characters of code page
+    // 932 (its reading has no U+FFFD).
+    void Vote(TLineKind kind, bool cp932 = false);
+    // True when no line that voted is other than UTF-8: nothing needs reading.
+    bool AllUtf8() const { return not_utf8_ == 0; }
+    // True when a line of that kind is read as UTF-8 (as it is), false for code page 932.
+    bool ReadsAsUtf8(TLineKind kind) const;
 
 private:
-    bool WholeCp932() const { return not_utf8_ && cp932_ && !wide_utf8_; }
-
-    bool not_utf8_ = false;   // a line that is not UTF-8 voted
-    bool cp932_ = false;      // one of them is code page 932
-    bool wide_utf8_ = false;  // a line with a UTF-8 character of three or four bytes voted
+    size_t not_utf8_ = 0;
+    size_t cp932_ = 0;  // of the lines not UTF-8, those plainly code page 932
+    size_t wide_ = 0;
 };
 
 // 8-bit text of many lines read as TLinesCode decides, every line voting.

@@ -164,6 +164,9 @@ std::string_view SectionName(std::string_view line) {
     return encoding::TrimView(body);
 }
 
+// True when a reading as code page 932 found a character for every byte.
+bool IsCp932Reading(std::string_view read) { return read.find("\xEF\xBF\xBD") == std::string_view::npos; }
+
 }  // namespace
 
 void TIniFile::LoadFromText(const std::string& raw) {
@@ -200,76 +203,89 @@ void TIniFile::LoadFromText(const std::string& raw) {
         ++lines;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
-            const std::string_view name = SectionName(line);
-            const size_t before = FSections.size();
-            current = ReadSection(name, exact_sections);
-            if (FSections.size() > before) code.Vote(name);
+            current = ReadSection(SectionName(line), exact_sections, code);
             continue;
         }
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos || current == SIZE_MAX) continue;
         const std::string_view key = encoding::TrimView(line.substr(0, eq));
         if (key.empty()) continue;
-        const std::string_view value = encoding::TrimView(line.substr(eq + 1));
-        if (ReadEntry(current, key, value, exact_keys)) code.Vote(key, value);
+        ReadEntry(current, key, encoding::TrimView(line.substr(eq + 1)), exact_keys, code);
     }
     FLineCount = static_cast<int32_t>(std::min<int64_t>(lines, INT32_MAX));
-    if (!code.AllUtf8()) ReadLines(code);
+    if (!code.ReadsAsUtf8(encoding::TLineKind::Narrow)) ReadNarrowLinesAsCp932();
 }
 
 // ASCII names read alike in either code and are compared without case. Other names are one
 // only when their bytes are: bytes that differ in the case of an ASCII letter can be two
 // characters of code page 932, and names that read alike may have been read from different
 // bytes, each of which goes back as it came (lookups find the first).
-size_t TIniFile::ReadSection(std::string_view name, std::unordered_map<std::string, size_t>& exact) {
+size_t TIniFile::ReadSection(std::string_view name, std::unordered_map<std::string, size_t>& exact,
+                             encoding::TLinesCode& code) {
     if (encoding::IsAscii(name)) return SectionFor(name);
     const auto [it, added] = exact.try_emplace(std::string(name), FSections.size());
-    if (added) {
-        FSections.push_back({std::string(name), {}, {}, {}, {}});
-        FSectionIndex.emplace(FSections.back().Name, it->second);
+    if (!added) return it->second;
+    FSections.push_back({std::string(name), {}, {}, {}, {}});
+    Section& s = FSections.back();
+    const encoding::TLineKind kind = encoding::LineKindOf(name);
+    if (kind == encoding::TLineKind::NotUtf8) {
+        s.Name = encoding::Cp932ToUtf8(name);
+        s.NameRead = name;
+        FLinesNotUtf8 = true;
     }
+    code.Vote(kind, IsCp932Reading(s.Name));
+    FSectionIndex.emplace(s.Name, it->second);
     return it->second;
 }
 
-bool TIniFile::ReadEntry(size_t section, std::string_view key, std::string_view value,
-                         std::unordered_map<std::string, size_t>& exact) {
+void TIniFile::ReadEntry(size_t section, std::string_view key, std::string_view value,
+                         std::unordered_map<std::string, size_t>& exact, encoding::TLinesCode& code) {
     Section& s = FSections[section];
     // The first of duplicate keys wins: later ones are kept out.
-    if (encoding::IsAscii(key)) {
-        bool added = false;
-        Entry& entry = s.FindOrAdd(key, added);
-        if (added) entry.Value = value;
-        return added;
+    const bool ascii_key = encoding::IsAscii(key);
+    if (ascii_key) {
+        if (s.Find(key)) return;
+    } else {
+        std::string place(reinterpret_cast<const char*>(&section), sizeof section);
+        place += key;
+        if (!exact.try_emplace(std::move(place), 0).second) return;
     }
-    std::string place(reinterpret_cast<const char*>(&section), sizeof section);
-    place += key;
-    if (!exact.try_emplace(std::move(place), 0).second) return false;
-    s.Append(key, value);
-    return true;
+    const encoding::TLineKind kind = encoding::LineKindOf(key, value);
+    if (kind != encoding::TLineKind::NotUtf8) {
+        code.Vote(kind);
+        s.Append(key, value);
+        return;
+    }
+    // Code page 932, whatever the other lines say.
+    const std::string read_key = ascii_key ? std::string(key) : encoding::Cp932ToUtf8(key);
+    const std::string read_value = encoding::Cp932ToUtf8(value);
+    code.Vote(kind, IsCp932Reading(read_key) && IsCp932Reading(read_value));
+    s.Append(read_key, read_value);
+    s.LinesRead.resize(s.Entries.size());
+    s.LinesRead.back() = std::make_shared<const std::string>(std::string(key) + "=" + std::string(value));
+    FLinesNotUtf8 = true;
 }
 
-void TIniFile::ReadLines(const encoding::TLinesCode& code) {
+void TIniFile::ReadNarrowLinesAsCp932() {
+    const auto narrow = [](std::string_view a, std::string_view b = {}) {
+        return encoding::LineKindOf(a, b) == encoding::TLineKind::Narrow;
+    };
     bool names_changed = false;
     for (Section& s : FSections) {
-        if (!code.ReadsAsUtf8(s.Name)) {
-            std::string name = encoding::Cp932ToUtf8(s.Name);
-            if (name != s.Name) {
-                s.NameRead = std::exchange(s.Name, std::move(name));
-                names_changed = true;
-            }
+        if (s.NameRead.empty() && narrow(s.Name)) {
+            s.NameRead = std::exchange(s.Name, encoding::Cp932ToUtf8(s.Name));
+            names_changed = true;
         }
         bool keys_changed = false;
         for (size_t ei = 0; ei < s.Entries.size(); ++ei) {
             Entry& e = s.Entries[ei];
-            if (code.ReadsAsUtf8(e.Key, e.Value)) continue;
-            std::string key = encoding::Cp932ToUtf8(e.Key);
-            std::string value = encoding::Cp932ToUtf8(e.Value);
-            if (key == e.Key && value == e.Value) continue;
-            keys_changed = keys_changed || key != e.Key;
-            if (s.LinesRead.empty()) s.LinesRead.resize(s.Entries.size());
+            if (s.LineRead(ei) || !narrow(e.Key, e.Value)) continue;
+            if (ei >= s.LinesRead.size()) s.LinesRead.resize(s.Entries.size());
             s.LinesRead[ei] = std::make_shared<const std::string>(e.Key + "=" + e.Value);
+            std::string key = encoding::Cp932ToUtf8(e.Key);
+            keys_changed = keys_changed || key != e.Key;
             e.Key = std::move(key);
-            e.Value = std::move(value);
+            e.Value = encoding::Cp932ToUtf8(e.Value);
             FLinesNotUtf8 = true;
         }
         if (keys_changed) s.Reindex();

@@ -119,13 +119,15 @@ private:
     const Section* FindSection(std::string_view name) const;
     size_t SectionFor(std::string_view name);
     const Entry* FindEntry(std::string_view section, std::string_view key) const;
-    // Reading: the section of that name as read, the entry added when it is the first of its
-    // key. Names are compared on the bytes read, whatever they are read as (see the .cpp).
-    size_t ReadSection(std::string_view name, std::unordered_map<std::string, size_t>& exact);
-    bool ReadEntry(size_t section, std::string_view key, std::string_view value,
-                   std::unordered_map<std::string, size_t>& exact);
-    // Turns the names and values read into UTF-8 as the vote decided.
-    void ReadLines(const encoding::TLinesCode& code);
+    // Reading: the section of that name as read, and the entry, added when it is the first of
+    // its key. Names are compared on the bytes read, whatever they are read as (see the .cpp).
+    // A line that is not UTF-8 is read as code page 932 at once; each line votes on the others.
+    size_t ReadSection(std::string_view name, std::unordered_map<std::string, size_t>& exact,
+                       encoding::TLinesCode& code);
+    void ReadEntry(size_t section, std::string_view key, std::string_view value,
+                   std::unordered_map<std::string, size_t>& exact, encoding::TLinesCode& code);
+    // Reads the lines of two-byte UTF-8 characters as code page 932, as the vote decided.
+    void ReadNarrowLinesAsCp932();
     // The line that a value written at that place goes back as; empty for UTF-8.
     LineBytes LineAsRead(std::string_view section, std::string_view key, const std::string& value);
 

@@ -91,11 +91,19 @@ TEST(IniFile, AStrayByteGarblesNoUtf8LineWhileACp932FileReadsWhole) {
     const std::string kana = encoding::Utf8ToCp932("ﾏｲﾃｽﾄｰ");
     ASSERT_TRUE(encoding::IsValidUtf8(kana));
     const std::string cp932 = dir.Write("b.ini", "[Feed]\r\nA=" + kana + "\r\nB=" + kana + "\r\nC=" + kana +
-                                                     "\r\nName=" + encoding::Utf8ToCp932("ニュース") + "\r\n");
+                                                     "\r\nName=" + encoding::Utf8ToCp932("ニュース") +
+                                                     "\r\nTitle=" + encoding::Utf8ToCp932("今日の話題") + "\r\n");
     TIniFile old(cp932);
     EXPECT_EQ(old.ReadString("Feed", "A", ""), "ﾏｲﾃｽﾄｰ");
     EXPECT_EQ(old.ReadString("Feed", "C", ""), "ﾏｲﾃｽﾄｰ");
     EXPECT_EQ(old.ReadString("Feed", "Name", ""), "ニュース");
+    // A value the program writes in UTF-8 reads as such, and the file still as before.
+    old.WriteString("Feed", "New", "株");
+    old.UpdateFile();
+    TIniFile again(cp932);
+    EXPECT_EQ(again.ReadString("Feed", "New", ""), "株");
+    EXPECT_EQ(again.ReadString("Feed", "A", ""), "ﾏｲﾃｽﾄｰ");
+    EXPECT_EQ(again.ReadString("Feed", "Name", ""), "ニュース");
 }
 
 TEST(IniFile, AByteOrderMarkIsNoPartOfTheFirstSection) {
