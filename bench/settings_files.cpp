@@ -1,12 +1,14 @@
 // Speed of the settings files: an INI of 80,000 keys in one section read, looked up key by key
 // and written, and HarrowinCast's lists at the size of a long-lived installation: an episode
-// list of 100,000 episodes ("Lumenquist.LST", limit one second to load) and a settings file of
-// 2,000 feeds ("Lumenquist.INI").
+// list of 100,000 episodes ("Lumenquist.LST", limit one second to load), the same list as an
+// old installation left it, in code page 932, and a settings file of 2,000 feeds
+// ("Lumenquist.INI").
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "bench/bench_support.h"
+#include "foundation/encoding.h"
 #include "foundation/ini_file.h"
 #include "harrowincast_work/episode_list.h"
 #include "harrowincast_work/settings.h"
@@ -65,6 +67,13 @@ int main() {
         list.LoadFromFile(path);
         const double saved = Best(3, [&] { list.SaveToFile(dir / "saved.LST"); });
         std::printf("episode list of %d saved: %.1f ms\n", list.Count(), saved);
+
+        dir.Write("old.LST", encoding::Utf8ToCp932(ReadFileText(path)));
+        TPodCastList old;
+        const double old_loaded = Best(3, [&] { old.LoadFromFile(dir / "old.LST"); });
+        const double old_saved = Best(3, [&] { old.SaveToFile(dir / "old-saved.LST"); });
+        std::printf("the same list in code page 932 loaded: %.1f ms, saved: %.1f ms\n", old_loaded, old_saved);
+        if (old.Count() != 100000) ++failures;
     }
 
     {

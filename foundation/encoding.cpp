@@ -327,13 +327,9 @@ std::string Utf8ToUtf16Le(std::string_view text) { return Utf16Bytes(text, ByteO
 
 std::string Utf8ToUtf16Be(std::string_view text) { return Utf16Bytes(text, ByteOrder::Big); }
 
-namespace {
-
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
-
-}  // namespace
 
 std::string Cp932ToUtf8(std::string_view text) {
     // Plain ASCII is the same in both codes: most names and tags need no conversion.
@@ -359,35 +355,79 @@ std::string Utf8ToCp932(std::string_view text) {
 
 std::string Text8ToUtf8(std::string_view text) { return IsValidUtf8(text) ? std::string(text) : Cp932ToUtf8(text); }
 
-std::string LinesText8ToUtf8(std::string_view text) {
-    size_t wide = 0, malformed = 0;
-    for (size_t i = 0; i < text.size();) {
-        char32_t cp;
-        const size_t len = DecodeUtf8(text, i, cp);
-        if (len == 0) {
-            ++malformed;
-            ++i;
+namespace {
+
+TLineKind KindOf(std::string_view text) {
+    TLineKind kind = TLineKind::Ascii;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<uint8_t>(text[i]) < 0x80) {
+            // Runs of ASCII, the bulk of a settings file, are passed eight bytes at a time.
+            uint64_t w;
+            if (text.size() - i >= 8 && (std::memcpy(&w, text.data() + i, 8), (w & 0x8080808080808080ull) == 0)) {
+                i += 8;
+            } else {
+                ++i;
+            }
             continue;
         }
-        if (len >= 3) ++wide;
+        char32_t cp;
+        const size_t len = DecodeUtf8(text, i, cp);
+        if (len == 0) return TLineKind::NotUtf8;
+        kind = len >= 3 ? TLineKind::Wide : std::max(kind, TLineKind::Narrow);
         i += len;
     }
-    if (malformed == 0) return std::string(text);
-    if (wide <= malformed) return Cp932ToUtf8(text);
+    return kind;
+}
+
+}  // namespace
+
+TLineKind LineKindOf(std::string_view part1, std::string_view part2) {
+    return std::max(KindOf(part1), part2.empty() ? TLineKind::Ascii : KindOf(part2));
+}
+
+void TLinesCode::Vote(TLineKind kind, bool cp932) {
+    if (kind == TLineKind::NotUtf8) {
+        ++not_utf8_;
+        if (cp932) ++cp932_;
+    } else if (kind == TLineKind::Wide) {
+        ++wide_;
+    }
+}
+
+bool TLinesCode::ReadsAsUtf8(TLineKind kind) const {
+    switch (kind) {
+        case TLineKind::NotUtf8: return false;
+        case TLineKind::Narrow: return cp932_ <= wide_;
+        default: return true;
+    }
+}
+
+std::string LinesText8ToUtf8(std::string_view text) {
     // Code page 932 never uses a line-end byte inside a character, so lines split alike in
     // either code.
+    const auto each_line = [text](auto&& take) {
+        for (size_t pos = 0; pos < text.size();) {
+            const size_t end = std::min(text.find('\n', pos), text.size() - 1) + 1;
+            take(text.substr(pos, end - pos));
+            pos = end;
+        }
+    };
+    TLinesCode code;
+    each_line([&code](std::string_view line) {
+        const TLineKind kind = LineKindOf(line);
+        code.Vote(kind, kind == TLineKind::NotUtf8 && Cp932ToUtf8(line).find("\xEF\xBF\xBD") == std::string::npos);
+    });
+    if (code.AllUtf8()) return std::string(text);
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t end = std::min(text.find('\n', pos), text.size() - 1) + 1;
-        const std::string_view line = text.substr(pos, end - pos);
-        if (IsValidUtf8(line)) {
+    each_line([&code, &out](std::string_view line) {
+        if (code.ReadsAsUtf8(LineKindOf(line))) {
             out += line;
         } else {
             out += Cp932ToUtf8(line);
         }
-        pos = end;
-    }
+    });
     return out;
 }
 

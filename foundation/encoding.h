@@ -12,6 +12,8 @@ namespace encoding {
 
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view text);
+// True when every byte is below 0x80: the same text in UTF-8 and in code page 932.
+bool IsAscii(std::string_view text);
 // True when the text is valid UTF-8 and holds at least one multi-byte sequence.
 bool IsMultiByteUtf8(std::string_view text);
 
@@ -52,12 +54,39 @@ std::string Utf8ToCp932(std::string_view text);
 // texts): UTF-8 when it is valid UTF-8, otherwise code page 932.
 std::string Text8ToUtf8(std::string_view text);
 
-// 8-bit text of many lines that one program writes in UTF-8 and a user may have edited in
-// code page 932 or with a stray byte (settings files). Valid UTF-8 stays as it is. Text that
-// is UTF-8 but for a few bytes (more well-formed characters of three or four bytes than
-// malformed bytes) keeps every line that is valid UTF-8, and only the other lines are read as
-// code page 932; any other text is read whole as code page 932. Two-byte characters count for
-// neither: half-width kana in code page 932 make them by chance, whole lines of them.
+// What a line of 8-bit text is as UTF-8: plain ASCII, UTF-8 with characters of at most two
+// bytes, UTF-8 with one of three or four bytes, or no UTF-8 at all. A line written as two parts
+// joined by ASCII (a key and its value) is one line.
+enum class TLineKind { Ascii, Narrow, Wide, NotUtf8 };
+TLineKind LineKindOf(std::string_view part1, std::string_view part2 = {});
+
+// How the lines of 8-bit text are read that one program writes in UTF-8 and a user may have
+// edited in code page 932 or with a stray byte (settings files). A line that is not UTF-8 is
+// read as code page 932, and one with a UTF-8 character of three or four bytes as UTF-8: text
+// in code page 932 practically never makes one. The half-width kana of code page 932 make
+// two-byte ones by chance, whole lines of them, so a line of two-byte characters is read as
+// the file leans: as code page 932 when more lines are plainly code page 932 (not UTF-8, and
+// every byte a character of code page 932) than hold a wide UTF-8 character. A line that is
+// neither code (a Latin-1 name typed in another editor) leans neither way. Whatever lines
+// vote decide: a file written back in parts votes with the parts it writes, so that reading
+// it again reads it the same.
+class TLinesCode {
+public:
+    // One line; for one that is not UTF-8, whether all its bytes are characters of code page
+    // 932 (its reading has no U+FFFD).
+    void Vote(TLineKind kind, bool cp932 = false);
+    // True when no line that voted is other than UTF-8: nothing needs reading.
+    bool AllUtf8() const { return not_utf8_ == 0; }
+    // True when a line of that kind is read as UTF-8 (as it is), false for code page 932.
+    bool ReadsAsUtf8(TLineKind kind) const;
+
+private:
+    size_t not_utf8_ = 0;
+    size_t cp932_ = 0;  // of the lines not UTF-8, those plainly code page 932
+    size_t wide_ = 0;
+};
+
+// 8-bit text of many lines read as TLinesCode decides, every line voting.
 std::string LinesText8ToUtf8(std::string_view text);
 
 // The Shift_JIS lead-byte rule: 0x81..0x9F and 0xE0..0xFC start a two-byte character.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "foundation/encoding.h"
 #include "foundation/errors.h"
@@ -17,6 +18,7 @@
 #include "foundation/file_write.h"
 #include "foundation/names.h"
 #include "foundation/paths.h"
+#include "foundation/string_list.h"
 #include "foundation/unique_fd.h"
 
 namespace {
@@ -97,7 +99,11 @@ TIniFile::Entry& TIniFile::Section::FindOrAdd(std::string_view key, bool& added)
         return const_cast<Entry&>(*e);
     }
     added = true;
-    Entries.push_back({std::string(key), {}});
+    return Append(key, {});
+}
+
+TIniFile::Entry& TIniFile::Section::Append(std::string_view key, std::string_view value) {
+    Entries.push_back({std::string(key), std::string(value)});
     if (Entries.size() > kIndexAbove) {
         if (Index.empty()) {
             for (size_t i = 0; i < Entries.size(); ++i) Index.emplace(Entries[i].Key, i);
@@ -106,6 +112,16 @@ TIniFile::Entry& TIniFile::Section::FindOrAdd(std::string_view key, bool& added)
         }
     }
     return Entries.back();
+}
+
+void TIniFile::Section::Reindex() {
+    if (Index.empty()) return;
+    Index.clear();
+    for (size_t i = 0; i < Entries.size(); ++i) Index.emplace(Entries[i].Key, i);
+}
+
+const TIniFile::LineBytes* TIniFile::Section::LineRead(size_t entry) const {
+    return entry < LinesRead.size() && LinesRead[entry] ? &LinesRead[entry] : nullptr;
 }
 
 TIniFile::TIniFile(std::string FileName, Start How, uint64_t MaxBytes)
@@ -118,15 +134,64 @@ TIniFile::TIniFile(std::string FileName, Start How, uint64_t MaxBytes)
     if (FReadFailure.empty()) LoadFromText(std::string(bytes.begin(), bytes.end()));
 }
 
-void TIniFile::LoadFromText(const std::string& raw) {
-    Clear();
-    const std::string converted = encoding::LinesText8ToUtf8(raw);
-    std::string_view all(converted);
-    if (all.size() >= 3 && static_cast<unsigned char>(all[0]) == 0xEF && static_cast<unsigned char>(all[1]) == 0xBB &&
-        static_cast<unsigned char>(all[2]) == 0xBF) {
-        all.remove_prefix(3);
+class TIniBytesRead {
+public:
+    TIniBytesRead(std::vector<TIniFile::Section> sections, TIniFile::NameIndex index)
+        : Sections(std::move(sections)), SectionIndex(std::move(index)) {}
+
+    const TIniFile::Section* Find(std::string_view name) const {
+        const auto it = SectionIndex.find(name);
+        return it == SectionIndex.end() ? nullptr : &Sections[it->second];
     }
-    Section* current = nullptr;
+
+    const std::vector<TIniFile::Section> Sections;
+    const TIniFile::NameIndex SectionIndex;
+};
+
+namespace {
+
+// The name of a section line ("[" first, trimmed): up to the last "]" when the line ends in
+// one, else up to the first "]" (or the end). The rule looks at bytes only, so the name is the
+// same in either code, and "[" + name + "]" reads back as that name, although "]" can be the
+// second byte of a code page 932 character.
+std::string_view SectionName(std::string_view line) {
+    std::string_view body = line.substr(1);
+    if (!body.empty() && body.back() == ']') {
+        body.remove_suffix(1);
+    } else {
+        body = body.substr(0, body.find(']'));
+    }
+    return encoding::TrimView(body);
+}
+
+// True when a reading as code page 932 found a character for every byte.
+bool IsCp932Reading(std::string_view read) { return read.find("\xEF\xBF\xBD") == std::string_view::npos; }
+
+}  // namespace
+
+void TIniFile::LoadFromText(const std::string& raw) {
+    FLinesNotUtf8 = false;
+    FBytesRead.reset();
+    FLastSectionRead = nullptr;
+    FValuesRead.clear();
+    FValuesReadMade = false;
+    Clear();
+    std::string_view all(raw);
+    std::string wide;
+    if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) {
+        // Saved as "Unicode" by a Windows editor: read whole, every character kept.
+        TTolvStringList lines;
+        lines.LoadFromBytes(all, kTextDetect);
+        wide = lines.Text();
+        all = wide;
+    } else if (all.starts_with("\xEF\xBB\xBF")) {
+        all.remove_prefix(3);  // a mark, not a part of the first line
+    }
+    // Sections and keys are read on their bytes first, which are what goes back into the file;
+    // how the lines are read is decided by those that go back.
+    encoding::TLinesCode code;
+    std::unordered_map<std::string, size_t> exact_sections, exact_keys;
+    size_t current = SIZE_MAX;
     int64_t lines = 0;
     size_t pos = 0;
     while (pos <= all.size()) {
@@ -138,21 +203,136 @@ void TIniFile::LoadFromText(const std::string& raw) {
         ++lines;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
-            const size_t close = line.find(']');
-            const size_t length = close == std::string_view::npos ? std::string_view::npos : close - 1;
-            current = &SectionFor(encoding::TrimView(line.substr(1, length)));
+            current = ReadSection(SectionName(line), exact_sections, code);
             continue;
         }
         const size_t eq = line.find('=');
-        if (eq == std::string_view::npos || current == nullptr) continue;
+        if (eq == std::string_view::npos || current == SIZE_MAX) continue;
         const std::string_view key = encoding::TrimView(line.substr(0, eq));
         if (key.empty()) continue;
-        // The first of duplicate keys wins: later ones are kept out.
-        bool added = false;
-        Entry& entry = current->FindOrAdd(key, added);
-        if (added) entry.Value = encoding::TrimView(line.substr(eq + 1));
+        ReadEntry(current, key, encoding::TrimView(line.substr(eq + 1)), exact_keys, code);
     }
     FLineCount = static_cast<int32_t>(std::min<int64_t>(lines, INT32_MAX));
+    if (!code.ReadsAsUtf8(encoding::TLineKind::Narrow)) ReadNarrowLinesAsCp932();
+}
+
+// ASCII names read alike in either code and are compared without case. Other names are one
+// only when their bytes are: bytes that differ in the case of an ASCII letter can be two
+// characters of code page 932, and names that read alike may have been read from different
+// bytes, each of which goes back as it came (lookups find the first).
+size_t TIniFile::ReadSection(std::string_view name, std::unordered_map<std::string, size_t>& exact,
+                             encoding::TLinesCode& code) {
+    if (encoding::IsAscii(name)) return SectionFor(name);
+    const auto [it, added] = exact.try_emplace(std::string(name), FSections.size());
+    if (!added) return it->second;
+    FSections.push_back({std::string(name), {}, {}, {}, {}});
+    Section& s = FSections.back();
+    const encoding::TLineKind kind = encoding::LineKindOf(name);
+    if (kind == encoding::TLineKind::NotUtf8) {
+        s.Name = encoding::Cp932ToUtf8(name);
+        s.NameRead = name;
+        FLinesNotUtf8 = true;
+    }
+    code.Vote(kind, IsCp932Reading(s.Name));
+    FSectionIndex.emplace(s.Name, it->second);
+    return it->second;
+}
+
+void TIniFile::ReadEntry(size_t section, std::string_view key, std::string_view value,
+                         std::unordered_map<std::string, size_t>& exact, encoding::TLinesCode& code) {
+    Section& s = FSections[section];
+    // The first of duplicate keys wins: later ones are kept out.
+    const bool ascii_key = encoding::IsAscii(key);
+    if (ascii_key) {
+        if (s.Find(key)) return;
+    } else {
+        std::string place(reinterpret_cast<const char*>(&section), sizeof section);
+        place += key;
+        if (!exact.try_emplace(std::move(place), 0).second) return;
+    }
+    const encoding::TLineKind kind = encoding::LineKindOf(key, value);
+    if (kind != encoding::TLineKind::NotUtf8) {
+        code.Vote(kind);
+        s.Append(key, value);
+        return;
+    }
+    // Code page 932, whatever the other lines say.
+    const std::string read_key = ascii_key ? std::string(key) : encoding::Cp932ToUtf8(key);
+    const std::string read_value = encoding::Cp932ToUtf8(value);
+    code.Vote(kind, IsCp932Reading(read_key) && IsCp932Reading(read_value));
+    s.Append(read_key, read_value);
+    s.LinesRead.resize(s.Entries.size());
+    s.LinesRead.back() = std::make_shared<const std::string>(std::string(key) + "=" + std::string(value));
+    FLinesNotUtf8 = true;
+}
+
+void TIniFile::ReadNarrowLinesAsCp932() {
+    const auto narrow = [](std::string_view a, std::string_view b = {}) {
+        return encoding::LineKindOf(a, b) == encoding::TLineKind::Narrow;
+    };
+    bool names_changed = false;
+    for (Section& s : FSections) {
+        if (s.NameRead.empty() && narrow(s.Name)) {
+            s.NameRead = std::exchange(s.Name, encoding::Cp932ToUtf8(s.Name));
+            names_changed = true;
+        }
+        bool keys_changed = false;
+        for (size_t ei = 0; ei < s.Entries.size(); ++ei) {
+            Entry& e = s.Entries[ei];
+            if (s.LineRead(ei) || !narrow(e.Key, e.Value)) continue;
+            if (ei >= s.LinesRead.size()) s.LinesRead.resize(s.Entries.size());
+            s.LinesRead[ei] = std::make_shared<const std::string>(e.Key + "=" + e.Value);
+            std::string key = encoding::Cp932ToUtf8(e.Key);
+            keys_changed = keys_changed || key != e.Key;
+            e.Key = std::move(key);
+            e.Value = encoding::Cp932ToUtf8(e.Value);
+            FLinesNotUtf8 = true;
+        }
+        if (keys_changed) s.Reindex();
+    }
+    FLinesNotUtf8 = FLinesNotUtf8 || names_changed;
+    if (names_changed) {
+        FSectionIndex.clear();
+        for (size_t si = 0; si < FSections.size(); ++si) FSectionIndex.emplace(FSections[si].Name, si);
+    }
+}
+
+void TIniFile::KeepBytesRead(std::shared_ptr<const TIniBytesRead> Read) {
+    FBytesRead = std::move(Read);
+    FLastSectionRead = nullptr;
+    FValuesRead.clear();
+    FValuesReadMade = false;
+}
+
+TIniFile::LineBytes TIniFile::LineAsRead(std::string_view section, std::string_view key, const std::string& value) {
+    if (!FBytesRead) return nullptr;
+    // At its place, the bytes of that place as read, when it was read with that value.
+    // A record's keys are written one after another: its section is looked up once.
+    if (!FLastSectionRead || !NoCaseEqual()(FLastSectionRead->Name, section)) {
+        FLastSectionRead = FBytesRead->Find(section);
+    }
+    if (const Section* s = FLastSectionRead) {
+        if (const Entry* e = s->Find(key); e && e->Value == value) {
+            const LineBytes* line = s->LineRead(static_cast<size_t>(e - s->Entries.data()));
+            return line ? *line : nullptr;
+        }
+    }
+    // ASCII is the same in every code (bytes of another code never read as ASCII), and a key
+    // of another code would make the line one of mixed codes.
+    if (encoding::IsAscii(value) || !encoding::IsAscii(key)) return nullptr;
+    // Elsewhere, the bytes of the first place it was read from.
+    if (!FValuesReadMade) {
+        FValuesReadMade = true;
+        for (const Section& s : FBytesRead->Sections) {
+            for (size_t ei = 0; ei < s.LinesRead.size(); ++ei) {
+                if (const LineBytes& line = s.LinesRead[ei]) FValuesRead.emplace(s.Entries[ei].Value, line.get());
+            }
+        }
+    }
+    const auto read = FValuesRead.find(value);
+    if (read == FValuesRead.end()) return nullptr;
+    const std::string_view line(*read->second);
+    return std::make_shared<const std::string>(std::string(key) + "=" + std::string(line.substr(line.find('=') + 1)));
 }
 
 std::string TIniFile::ToText() const {
@@ -164,8 +344,14 @@ std::string TIniFile::ToText() const {
     std::string out;
     out.reserve(size);
     for (const Section& s : FSections) {
-        out.append("[").append(s.Name).append("]\r\n");
-        for (const Entry& e : s.Entries) out.append(e.Key).append("=").append(e.Value).append("\r\n");
+        out.append("[").append(s.NameRead.empty() ? s.Name : s.NameRead).append("]\r\n");
+        for (size_t ei = 0; ei < s.Entries.size(); ++ei) {
+            if (const LineBytes* line = s.LineRead(ei)) {
+                out.append(**line).append("\r\n");
+            } else {
+                out.append(s.Entries[ei].Key).append("=").append(s.Entries[ei].Value).append("\r\n");
+            }
+        }
         out.append("\r\n");
     }
     return out;
@@ -176,12 +362,12 @@ const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
     return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
 }
 
-TIniFile::Section& TIniFile::SectionFor(std::string_view name) {
+size_t TIniFile::SectionFor(std::string_view name) {
     const auto it = FSectionIndex.find(name);
-    if (it != FSectionIndex.end()) return FSections[it->second];
-    FSections.push_back({std::string(name), {}, {}});
+    if (it != FSectionIndex.end()) return it->second;
+    FSections.push_back({std::string(name), {}, {}, {}, {}});
     FSectionIndex.emplace(FSections.back().Name, FSections.size() - 1);
-    return FSections.back();
+    return FSections.size() - 1;
 }
 
 const TIniFile::Entry* TIniFile::FindEntry(std::string_view section, std::string_view key) const {
@@ -212,9 +398,22 @@ bool TIniFile::ValueExists(const std::string& Section, const std::string& Key) c
 }
 
 void TIniFile::WriteString(const std::string& SectionName, const std::string& Key, const std::string& Value) {
+    // The file as read, where a line was not read as UTF-8, goes aside before the first change.
+    if (FLinesNotUtf8 && !FBytesRead) FBytesRead = std::make_shared<const TIniBytesRead>(FSections, FSectionIndex);
     // A key or value with leading/trailing blanks would not read back the same; keys are ours.
+    std::string value = OneLine(Value);
+    const size_t si = SectionFor(SectionName);
+    Section& s = FSections[si];
     bool added = false;
-    SectionFor(SectionName).FindOrAdd(Key, added).Value = OneLine(Value);
+    Entry& entry = s.FindOrAdd(Key, added);
+    // An unchanged value keeps the bytes it was read from.
+    if (!added && entry.Value == value) return;
+    const size_t ei = static_cast<size_t>(&entry - s.Entries.data());
+    LineBytes line = LineAsRead(SectionName, Key, value);
+    entry.Value = std::move(value);
+    if (!line && ei >= s.LinesRead.size()) return;
+    if (ei >= s.LinesRead.size()) s.LinesRead.resize(s.Entries.size());
+    s.LinesRead[ei] = std::move(line);
 }
 
 void TIniFile::WriteInteger(const std::string& Section, const std::string& Key, int32_t Value) {
@@ -226,6 +425,10 @@ void TIniFile::WriteBool(const std::string& Section, const std::string& Key, boo
 }
 
 void TIniFile::Clear() {
+    // The file as read goes aside for the writes that follow, once.
+    if (FLinesNotUtf8 && !FBytesRead) {
+        FBytesRead = std::make_shared<const TIniBytesRead>(std::move(FSections), std::move(FSectionIndex));
+    }
     FSections.clear();
     FSectionIndex.clear();
     FLineCount = 0;

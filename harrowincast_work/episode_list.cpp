@@ -84,11 +84,15 @@ void TPodCastList::LoadFromFile(const std::string& FileName) {
         item->URL = ini.ReadString(s, "URL", "");
         FItems.push_back(std::move(item));
     }
+    // What the file was read from, for the save (the whole file is rewritten from the list).
+    ini.Clear();
+    FBytesRead = ini.BytesRead();
 }
 
 void TPodCastList::SaveToFile(const std::string& FileName) const {
     if (!FUnreadFile.empty() && FileName == FUnreadFile) throw EFileError(FUnreadFailure);
     TIniFile ini(FileName, TIniFile::Start::Empty, kMaxListBytes);
+    ini.KeepBytesRead(FBytesRead);
     ini.WriteInteger("RSSURLData", "Count", Count());
     for (int n = 0; n < Count(); ++n) {
         const TPodCastItem& item = *FItems[static_cast<size_t>(n)];

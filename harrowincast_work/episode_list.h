@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class TIniBytesRead;
+
 namespace harrowincast {
 
 struct TPodCastItem {
@@ -42,15 +44,17 @@ public:
     // (see TIniFile): it throws EFileError saying so, and that file is never replaced.
     void LoadFromFile(const std::string& FileName);
     // Replaces the whole file (EFileError when it cannot be written, or when it is the file
-    // that could not be read).
+    // that could not be read). A value that holds what was loaded goes back as the bytes it was
+    // read from (see TIniFile).
     void SaveToFile(const std::string& FileName) const;
     // True when the file last loaded was there but not read (it is kept, see LoadFromFile).
     bool KeepsUnreadFile() const { return !FUnreadFile.empty(); }
 
 private:
     std::vector<std::unique_ptr<TPodCastItem>> FItems;
-    std::string FUnreadFile;     // the file that was there but not read
-    std::string FUnreadFailure;  // why, as told when it was read
+    std::string FUnreadFile;                          // the file that was there but not read
+    std::string FUnreadFailure;                       // why, as told when it was read
+    std::shared_ptr<const TIniBytesRead> FBytesRead;  // of the file last loaded
 };
 
 }  // namespace harrowincast

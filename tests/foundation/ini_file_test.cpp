@@ -91,11 +91,32 @@ TEST(IniFile, AStrayByteGarblesNoUtf8LineWhileACp932FileReadsWhole) {
     const std::string kana = encoding::Utf8ToCp932("ﾏｲﾃｽﾄｰ");
     ASSERT_TRUE(encoding::IsValidUtf8(kana));
     const std::string cp932 = dir.Write("b.ini", "[Feed]\r\nA=" + kana + "\r\nB=" + kana + "\r\nC=" + kana +
-                                                     "\r\nName=" + encoding::Utf8ToCp932("ニュース") + "\r\n");
+                                                     "\r\nName=" + encoding::Utf8ToCp932("ニュース") +
+                                                     "\r\nTitle=" + encoding::Utf8ToCp932("今日の話題") + "\r\n");
     TIniFile old(cp932);
     EXPECT_EQ(old.ReadString("Feed", "A", ""), "ﾏｲﾃｽﾄｰ");
     EXPECT_EQ(old.ReadString("Feed", "C", ""), "ﾏｲﾃｽﾄｰ");
     EXPECT_EQ(old.ReadString("Feed", "Name", ""), "ニュース");
+    // A value the program writes in UTF-8 reads as such, and the file still as before.
+    old.WriteString("Feed", "New", "株");
+    old.UpdateFile();
+    TIniFile again(cp932);
+    EXPECT_EQ(again.ReadString("Feed", "New", ""), "株");
+    EXPECT_EQ(again.ReadString("Feed", "A", ""), "ﾏｲﾃｽﾄｰ");
+    EXPECT_EQ(again.ReadString("Feed", "Name", ""), "ニュース");
+}
+
+TEST(IniFile, AByteOrderMarkIsNoPartOfTheFirstSection) {
+    TempDir dir;
+    const std::string path =
+        dir.Write("bom.ini", "\xEF\xBB\xBF[Feed]\r\nName=News\r\nGenre=Caf\xE9\r\n[Other]\r\nA=1\r\n");
+    {
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("Feed", "Name", ""), "News");
+        ini.WriteString("Other", "A", "2");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadFileText(path), "[Feed]\r\nName=News\r\nGenre=Caf\xE9\r\n\r\n[Other]\r\nA=2\r\n\r\n");
 }
 
 TEST(IniFile, UnwritableFileThrowsNamingIt) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "foundation/encoding.h"
 #include "foundation/errors.h"
 #include "foundation/ini_file.h"
 #include "harrowin_work/language_table.h"
@@ -139,6 +140,17 @@ TEST(HarrowinSettings, StoredValuesReadBack) {
         EXPECT_TRUE(s.Copyright.Copyright);
     }
     EXPECT_TRUE(ReadFileText(file).find("[Extra]") == std::string::npos);
+}
+
+TEST(HarrowinSettings, AFileSavedAsUnicodeIsReadWhole) {
+    TempDir dir;
+    const std::string text =
+        "[SongCopy]\r\nFolder=/home/利用者/音楽\r\n[RSSURLData]\r\nCount=0\r\nNo.0=株式ニュース;http://a/;x;1;\r\n";
+    dir.Write("Tessmar.INI", "\xFF\xFE" + encoding::Utf8ToUtf16Le(text));
+    TTolvIPodINI s(dir / "Tessmar.INI");
+    EXPECT_EQ(s.SongCopy.Folder, "/home/利用者/音楽");
+    ASSERT_EQ(s.Sites().size(), size_t(1));
+    EXPECT_EQ(s.Sites()[0], "株式ニュース;http://a/;x;1;");
 }
 
 TEST(HarrowinSettings, SiteListCounts) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "foundation/encoding.h"
 #include "foundation/errors.h"
 #include "foundation/ini_file.h"
 #include "foundation/names.h"
@@ -242,6 +243,61 @@ TEST(PodcastLists, ControlCharactersInNamesEditedIntoTheFilesReadAsBlanks) {
     TPodCastList episodes;
     episodes.LoadFromFile(dir / "Lumenquist.LST");
     EXPECT_EQ(episodes.GetItem(0)->TITLE, "Ra dio");  // still the feed's episode
+}
+
+TEST(PodcastLists, FilesSavedAsUnicodeReadWholeAndKeepEveryName) {
+    TempDir dir;
+    const std::string names =
+        "[System]\r\nCount=2\r\n[RSSURLData]\r\nItem-0.NAME=株式ニュース\r\nItem-1.NAME=ｶﾌｪ Café\r\n";
+    dir.Write("Lumenquist.INI", "\xFF\xFE" + encoding::Utf8ToUtf16Le(names));
+    const std::string episodes = "[RSSURLData]\r\nCount=1\r\n[Item-0]\r\nTITLE=株式ニュース\r\nFILE=/p/株/1.mp3\r\n";
+    dir.Write("Lumenquist.LST", "\xFE\xFF" + encoding::Utf8ToUtf16Be(episodes));
+    const std::vector<std::string> shown{"株式ニュース", "ｶﾌｪ Café"};
+    {
+        TTolvIPodINI ini(dir / "Lumenquist.INI");
+        EXPECT_EQ(ini.NameList(), shown);
+        TPodCastList list;
+        list.LoadFromFile(dir / "Lumenquist.LST");
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.GetItem(0)->TITLE, "株式ニュース");
+        list.SaveToFile(dir / "Lumenquist.LST");
+    }  // the settings are saved at close
+    EXPECT_EQ(TTolvIPodINI(dir / "Lumenquist.INI").NameList(), shown);
+    TPodCastList list;
+    list.LoadFromFile(dir / "Lumenquist.LST");
+    EXPECT_EQ(list.GetItem(0)->FILE, "/p/株/1.mp3");
+}
+
+TEST(PodcastLists, NamesAddedInALatin1EditorGarbleNoNameTheProgramWrote) {
+    TempDir dir;
+    dir.Write(
+        "Lumenquist.INI",
+        "[System]\r\nCount=3\r\n[RSSURLData]\r\nItem-0.NAME=株\r\nItem-1.NAME=Caf\xE9\r\nItem-2.NAME=M\xFCsik\r\n");
+    EXPECT_EQ(TTolvIPodINI(dir / "Lumenquist.INI").Sites.GetItem(0)->NAME, "株");
+    EXPECT_EQ(TTolvIPodINI(dir / "Lumenquist.INI").Sites.GetItem(0)->NAME, "株");  // after the save at close
+}
+
+TEST(PodcastLists, AValueTheProgramDidNotChangeGoesBackAsTheBytesItWasReadFrom) {
+    TempDir dir;
+    // Latin-1 names typed beside the program's UTF-8: read as code page 932, they are misread.
+    dir.Write("Lumenquist.INI", "[System]\r\nCount=2\r\n[RSSURLData]\r\nItem-0.NAME=株\r\nItem-1.NAME=Caf\xE9 Bar\r\n");
+    dir.Write("Lumenquist.LST",
+              "[RSSURLData]\r\nCount=2\r\n[Item-0]\r\nTITLE=株\r\nFILE=/a\r\n"
+              "[Item-1]\r\nTITLE=Caf\xE9 Bar\r\nCAPTION=M\xFCsik\r\nFILE=/b\r\n");
+    {
+        // The first feed and its episode go: the others move up a place.
+        TTolvIPodINI ini(dir / "Lumenquist.INI");
+        ini.Sites.DeleteAt(0);
+        TPodCastList list;
+        list.LoadFromFile(dir / "Lumenquist.LST");
+        std::vector<std::string> gone;
+        list.ExtractWhere([](const TPodCastItem& e) { return e.FILE == "/a"; }, gone);
+        list.SaveToFile(dir / "Lumenquist.LST");
+    }
+    EXPECT_NE(ReadFileText(dir / "Lumenquist.INI").find("Item-0.NAME=Caf\xE9 Bar\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFileText(dir / "Lumenquist.LST"),
+              "[RSSURLData]\r\nCount=1\r\n\r\n[Item-0]\r\nTITLE=Caf\xE9 Bar\r\nBLOGNAME=\r\nCAPTION=M\xFCsik\r\n"
+              "DATE=\r\nFILE=/b\r\nDESCRIPTION=\r\nAUTHOR=\r\nFORDELETENAME=\r\nURL=\r\n\r\n");
 }
 
 }  // namespace
