@@ -99,8 +99,12 @@ TEST(RunConsole, ABackgroundHelperHoldingThePipesDoesNotBlockTheEnd) {
 
 TEST(RunConsole, AHelperThatNeverStopsWritingDoesNotHoldTheEnd) {
     // The child leaves a writer behind on both pipes and ends: the run ends with the child,
-    // and what the child itself wrote last is still collected.
-    RunResult r = RunShell("(yes &); (yes >&2 &); sleep 0.2; echo parent-done; exit 4");
+    // and what the child itself wrote last is still collected. Each writer has written and
+    // says so through a pipe of its own before the child goes on.
+    RunResult r = RunShell(
+        "d=$(mktemp -d) && mkfifo $d/o $d/e && { (printf o; echo > $d/o; exec yes) & "
+        "(printf e >&2; echo > $d/e; exec yes >&2) & read x < $d/o; read y < $d/e; rm -r $d; "
+        "echo parent-done; exit 4; }");
     EXPECT_EQ(r.code, 4u);
     EXPECT_NE(r.out.find("parent-done\n"), std::string::npos);
     EXPECT_FALSE(r.err.empty());
