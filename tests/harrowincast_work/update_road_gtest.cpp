@@ -306,14 +306,19 @@ TEST(PodcastUpdate, OneBoundHoldsEveryEpisodeWhateverLengthTheFeedDeclares) {
         << road.summary;
 }
 
-TEST(PodcastUpdate, AnEpisodeOnDiskStaysUntilANewerOneIsOnDisk) {
-    LoopbackHttpServer server;
+// A feed "News" whose one item, old1.mp3, is already downloaded; the road keeps `newest`.
+void StartWithOneEpisode(LoopbackHttpServer& server, Road& road, int newest) {
     server.Set("/old1.mp3", {200, "old", ""});
     server.Set("/feed", {200, Feed(server, {"/old1.mp3"}), ""});
-    Road road;
-    road.ini->DeleteColumns = 2;
+    road.ini->DeleteColumns = newest;
     road.AddFeed("News", server.Url("/feed"));
     road.Run();
+}
+
+TEST(PodcastUpdate, AnEpisodeOnDiskStaysUntilANewerOneIsOnDisk) {
+    LoopbackHttpServer server;
+    Road road;
+    StartWithOneEpisode(server, road, 2);
     ASSERT_EQ(road.episodes.Count(), 1);
     const TPodCastItem& old = *road.episodes.GetItem(0);
 
@@ -391,12 +396,8 @@ TEST(PodcastUpdate, ARecordNamingNoEpisodeFileGivesItsItemAFreshName) {
 
 TEST(PodcastUpdate, AnEmptyOrCutDownloadFailsAndNeverPushesAnEpisodeOff) {
     LoopbackHttpServer server;
-    server.Set("/old1.mp3", {200, "old", ""});
-    server.Set("/feed", {200, Feed(server, {"/old1.mp3"}), ""});
     Road road;
-    road.ini->DeleteColumns = 1;
-    road.AddFeed("News", server.Url("/feed"));
-    road.Run();
+    StartWithOneEpisode(server, road, 1);
     const TPodCastItem& old = *road.episodes.GetItem(0);
     const std::string folder = road.dir / "PodCastings/News/";
 
@@ -427,12 +428,8 @@ TEST(PodcastUpdate, AnEmptyOrCutDownloadFailsAndNeverPushesAnEpisodeOff) {
 
 TEST(PodcastUpdate, ABodyEndedOnlyByTheServerClosingIsCutWhenShorterThanTheFeedDeclares) {
     LoopbackHttpServer server;
-    server.Set("/old1.mp3", {200, "old", ""});
-    server.Set("/feed", {200, Feed(server, {"/old1.mp3"}), ""});
     Road road;
-    road.ini->DeleteColumns = 1;
-    road.AddFeed("News", server.Url("/feed"));
-    road.Run();
+    StartWithOneEpisode(server, road, 1);
     const TPodCastItem& old = *road.episodes.GetItem(0);
     const std::string file = road.dir / "PodCastings/News/new1.mp3";
 
